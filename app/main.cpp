@@ -1,0 +1,26 @@
+#include "buildinfo.h"
+#include "mainwindow.h"
+#include "messagebox.h"
+#include "startup.h"
+
+#include <KLocalizedString>
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral(TELVANE_VERSION_STRING));
+    KLocalizedString::setApplicationDomain(QByteArrayLiteral("telvane"));
+
+    if (isSuperuserName(QString::fromUtf8(qgetenv("USER")))) {
+        MessageBox::information(QStringLiteral("message"),
+                                i18n("Please do not run Telvane as sudo or root. This is not supported.  It will cause issues and is not good practice"));
+    }
+
+    auto* window = new MainWindow();
+    window->show();
+    const int result = app.exec();
+    delete window;
+    return result;
+}

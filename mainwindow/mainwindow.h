@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QProcess>
+#include <QSize>
+#include <QStringList>
+#include <QTimer>
+
+class QAction;
+class QCloseEvent;
+class QJsonDocument;
+class QUrl;
+
+namespace Ui
+{
+class MainWindow;
+}
+
+// The program's only window: the web manager process, the status poll, the host
+// list, the manager log and the tray icon all hang off it.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Status indicators: field text, style sheet, tray text and icon together.
+    void setINDIServerIndicator(bool online);
+    void setWebManagerIndicator(bool online);
+    // Everything offline: indicators, profiles, drivers, server address; poll stopped.
+    void setManagerOffline();
+
+    // Plain existence tests on the stored settings.
+    bool pythonInstalled();
+    bool indiWebInstalled();
+    bool venvPythonInstalled();
+    bool pipInstalled();
+
+    // Requests to the web manager.
+    QString webManagerURL();
+    QString indiServerAddress(const QString& port);
+    bool getJSON(const QUrl& url, QJsonDocument& document);
+    void sendPostRequest(const QUrl& url);
+    bool isWebManagerOnline();
+
+    // Status poll.
+    void refreshStatus();
+    bool getServerStatus(QString& activeProfile);
+    QStringList getProfiles();
+    QString getSelectedProfilePort();
+    bool getRunningDrivers(QString& drivers);
+
+    // Host list.
+    void updateHostList();
+    void hostSelectionChanged();
+
+    // Environment of the web manager.
+    void configureEnvironment();
+    void setEnvironmentVariable(const QString& name, const QString& value);
+    void setEnvironmentPath(const QString& name, const QString& path);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private Q_SLOTS:
+    void openWebManager();
+    void showAndRaise();
+    void startWebManager();
+    void stopWebManager();
+    void startINDIServer();
+    void stopINDIServer();
+    void appendManagerLogEntry();
+    void createManagerLogEntry(QString text);
+    void appendManagerLogEntry(QString entry);
+    void managerClosed(int result);
+    void showPreferences();
+    void setLogVisible(bool visible);
+    void updateSettings();
+
+private:
+    friend struct MainWindowTestAccess;
+
+    void showAboutBox();
+    void stopOwnWebManagerBeforeExit();
+
+    Ui::MainWindow* ui;
+    bool webManagerStarted = false;
+    QPointer<QProcess> webManagerProcess;
+    QSize compactSize;
+    QTimer statusTimer;
+    QAction* managerStatusAction = nullptr;
+    QAction* serverStatusAction = nullptr;
+    QStringList shownProfiles;
+    QString shownActiveProfile;
+    QString shownDrivers;
+    QList<QHostAddress> shownAddresses;
+    QString currentLogFile;
+    // A status refresh is waiting for its answers; a second one is skipped.
+    bool refreshRunning = false;
+    // The host list is rebuilt at the next check whatever the addresses say.
+    bool hostListOutdated = false;
+};

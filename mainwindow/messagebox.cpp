@@ -1,0 +1,71 @@
+#include "messagebox.h"
+
+#include <QPushButton>
+
+namespace
+{
+MessageBox::Answerer& answerer()
+{
+    static MessageBox::Answerer instance;
+    return instance;
+}
+}
+
+MessageAnswer MessageBox::show(const MessageRequest& request)
+{
+    if (answerer()) {
+        return answerer()(request);
+    }
+
+    QMessageBox box(request.icon, request.title, request.text, request.buttons);
+    box.setTextFormat(request.textFormat);
+    if (!request.iconPixmap.isNull()) {
+        box.setIconPixmap(request.iconPixmap);
+    }
+    QList<QAbstractButton*> custom;
+    for (const auto& [text, role] : request.customButtons) {
+        custom.append(box.addButton(text, role));
+    }
+    box.exec();
+
+    MessageAnswer answer;
+    QAbstractButton* clicked = box.clickedButton();
+    answer.customButton = custom.indexOf(clicked);
+    if (answer.customButton < 0 && clicked) {
+        answer.button = box.standardButton(clicked);
+    }
+    return answer;
+}
+
+void MessageBox::information(const QString& title, const QString& text)
+{
+    MessageRequest request;
+    request.icon = QMessageBox::Information;
+    request.title = title;
+    request.text = text;
+    show(request);
+}
+
+void MessageBox::warning(const QString& title, const QString& text)
+{
+    MessageRequest request;
+    request.icon = QMessageBox::Warning;
+    request.title = title;
+    request.text = text;
+    show(request);
+}
+
+QMessageBox::StandardButton MessageBox::question(const QString& title, const QString& text)
+{
+    MessageRequest request;
+    request.icon = QMessageBox::Question;
+    request.title = title;
+    request.text = text;
+    request.buttons = QMessageBox::Yes | QMessageBox::No;
+    return show(request).button;
+}
+
+void MessageBox::setAnswerer(Answerer newAnswerer)
+{
+    answerer() = std::move(newAnswerer);
+}

@@ -1,0 +1,6 @@
+#include "startup.h"
+
+bool isSuperuserName(const QString& user)
+{
+    return user == QLatin1String("root");
+}

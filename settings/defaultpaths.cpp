@@ -1,0 +1,6 @@
+#include "defaultpaths.h"
+
+QString getDefaultPath(const QString&)
+{
+    return {};
+}
