@@ -1,0 +1,93 @@
+#pragma once
+
+#include "mainwindow.h"
+#include "ui_MainWindow.h"
+
+// Lets the tests reach the window's private members and slots.
+struct MainWindowTestAccess
+{
+    static Ui::MainWindow* ui(MainWindow& window)
+    {
+        return window.ui;
+    }
+    static bool& webManagerStarted(MainWindow& window)
+    {
+        return window.webManagerStarted;
+    }
+    static QPointer<QProcess>& webManagerProcess(MainWindow& window)
+    {
+        return window.webManagerProcess;
+    }
+    static QSize compactSize(MainWindow& window)
+    {
+        return window.compactSize;
+    }
+    static QTimer& statusTimer(MainWindow& window)
+    {
+        return window.statusTimer;
+    }
+    static QAction* managerStatusAction(MainWindow& window)
+    {
+        return window.managerStatusAction;
+    }
+    static QAction* serverStatusAction(MainWindow& window)
+    {
+        return window.serverStatusAction;
+    }
+    static QStringList& shownProfiles(MainWindow& window)
+    {
+        return window.shownProfiles;
+    }
+    static QString& shownActiveProfile(MainWindow& window)
+    {
+        return window.shownActiveProfile;
+    }
+    static QString& shownDrivers(MainWindow& window)
+    {
+        return window.shownDrivers;
+    }
+    static QString& currentLogFile(MainWindow& window)
+    {
+        return window.currentLogFile;
+    }
+    static void createManagerLogEntry(MainWindow& window, const QString& text)
+    {
+        window.createManagerLogEntry(text);
+    }
+    static void appendManagerLogEntry(MainWindow& window, const QString& entry)
+    {
+        window.appendManagerLogEntry(entry);
+    }
+    static void managerClosed(MainWindow& window, int result)
+    {
+        window.managerClosed(result);
+    }
+    static void setLogVisible(MainWindow& window, bool visible)
+    {
+        window.setLogVisible(visible);
+    }
+    static void startWebManager(MainWindow& window)
+    {
+        window.startWebManager();
+    }
+    static void stopWebManager(MainWindow& window)
+    {
+        window.stopWebManager();
+    }
+    static void startINDIServer(MainWindow& window)
+    {
+        window.startINDIServer();
+    }
+    static void stopINDIServer(MainWindow& window)
+    {
+        window.stopINDIServer();
+    }
+    static void updateSettings(MainWindow& window)
+    {
+        window.updateSettings();
+    }
+    static void showPreferences(MainWindow& window)
+    {
+        window.showPreferences();
+    }
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Dark window backgrounds (HSL lightness 99 or less) get the light "-dark" glyphs.
+bool usesDarkIcons(int lightness);
+
+// Whether the widget's window background asks for the "-dark" glyphs.
+bool usesDarkIcons(const QWidget* widget);
+
+// The resource path of a glyph, e.g. themedIcon("configure", true) gives
+// ":/media/icons/configure-dark.svg".
+QString themedIcon(const QString& name, bool dark);
