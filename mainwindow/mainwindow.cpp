@@ -214,10 +214,6 @@ void MainWindow::showAndRaise()
     raise();
 }
 
-void MainWindow::showPreferences()
-{
-}
-
 void MainWindow::setLogVisible(bool visible)
 {
     ui->logViewer->setVisible(visible);
