@@ -46,6 +46,14 @@ struct MainWindowTestAccess
     {
         return window.shownDrivers;
     }
+    static QList<QHostAddress>& shownAddresses(MainWindow& window)
+    {
+        return window.shownAddresses;
+    }
+    static bool& hostListOutdated(MainWindow& window)
+    {
+        return window.hostListOutdated;
+    }
     static QString& currentLogFile(MainWindow& window)
     {
         return window.currentLogFile;

@@ -87,6 +87,8 @@ private:
 
     void showAboutBox();
     void stopOwnWebManagerBeforeExit();
+    // The port of the manager link, shown with the link whenever a host is chosen.
+    void showManagerPort();
 
     Ui::MainWindow* ui;
     bool webManagerStarted = false;
