@@ -5,7 +5,7 @@
 
 QString stampedLogEntry(const QDateTime& time, const QString& text)
 {
-    return (time.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss:  ")) + text).trimmed();
+    return QString(time.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss:  ")) + text).trimmed();
 }
 
 QString processOutputLogEntry(const QByteArray& output)
