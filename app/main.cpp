@@ -7,7 +7,7 @@
 
 #include <QApplication>
 
-int main(int argc, char* argv[])
+int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(TELVANE_VERSION_STRING));
@@ -18,7 +18,7 @@ int main(int argc, char* argv[])
                                 i18n("Please do not run Telvane as sudo or root. This is not supported.  It will cause issues and is not good practice"));
     }
 
-    auto* window = new MainWindow();
+    auto *window = new MainWindow();
     window->show();
     const int result = app.exec();
     delete window;

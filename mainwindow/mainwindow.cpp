@@ -37,7 +37,7 @@ void openLink(QLatin1StringView address)
 }
 }
 
-MainWindow::MainWindow(QWidget* parent)
+MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , ui(new Ui::MainWindow)
 {
@@ -47,7 +47,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     setWindowIcon(QIcon(logo));
 
-    auto* trayMenu = new QMenu(this);
+    auto *trayMenu = new QMenu(this);
     managerStatusAction = new QAction(QIcon(redLight), QStringLiteral("Web Manager: Offline"), this);
     managerStatusAction->setIconVisibleInMenu(true);
     trayMenu->addAction(managerStatusAction);
@@ -55,21 +55,21 @@ MainWindow::MainWindow(QWidget* parent)
     serverStatusAction->setIconVisibleInMenu(true);
     trayMenu->addAction(serverStatusAction);
     trayMenu->addSeparator();
-    auto* hideAction = new QAction(QStringLiteral("Hide App Window"), this);
+    auto *hideAction = new QAction(QStringLiteral("Hide App Window"), this);
     connect(hideAction, &QAction::triggered, this, &QWidget::hide);
     trayMenu->addAction(hideAction);
-    auto* showAction = new QAction(QStringLiteral("Show App Window"), this);
+    auto *showAction = new QAction(QStringLiteral("Show App Window"), this);
     connect(showAction, &QAction::triggered, this, &MainWindow::showAndRaise);
     trayMenu->addAction(showAction);
     trayMenu->addSeparator();
-    auto* openAction = new QAction(QStringLiteral("Open Web Manager"), this);
+    auto *openAction = new QAction(QStringLiteral("Open Web Manager"), this);
     connect(openAction, &QAction::triggered, this, &MainWindow::openWebManager);
     trayMenu->addAction(openAction);
-    auto* quitAction = new QAction(QStringLiteral("Quit"), this);
+    auto *quitAction = new QAction(QStringLiteral("Quit"), this);
     connect(quitAction, &QAction::triggered, this, &QCoreApplication::quit);
     trayMenu->addAction(quitAction);
 
-    auto* trayIcon = new QSystemTrayIcon(this);
+    auto *trayIcon = new QSystemTrayIcon(this);
     trayIcon->setContextMenu(trayMenu);
     trayIcon->setIcon(QIcon(logo));
     connect(trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -203,7 +203,7 @@ bool MainWindow::pipInstalled()
     return QFileInfo::exists(Options::iNDIWebVENVPath() + QStringLiteral("/bin/pip"));
 }
 
-void MainWindow::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     QMainWindow::closeEvent(event);
 }
