@@ -12,6 +12,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(TELVANE_VERSION_STRING));
     KLocalizedString::setApplicationDomain(QByteArrayLiteral("telvane"));
+    // Lets the desktop match the window to its desktop entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.telvane.Telvane"));
 
     if (isSuperuserName(QString::fromUtf8(qgetenv("USER")))) {
         MessageBox::information(QStringLiteral("message"),

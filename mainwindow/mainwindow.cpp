@@ -150,6 +150,33 @@ MainWindow::MainWindow(QWidget *parent)
     // Start-up decisions.
     setINDIServerIndicator(false);
     setWebManagerIndicator(false);
+
+    if (isWebManagerOnline()) {
+        stopWebManager();
+    }
+
+    if (pythonInstalled() && indiWebInstalled()) {
+        updateSettings();
+        if (Options::autoLaunchManager()) {
+            startWebManager();
+        }
+    } else {
+        MessageBox::information(QStringLiteral("message"),
+                                i18n("Please configure the INDI Web Manager.  The Preferences Dialog will now open. \n\nPython, Pip, and INDIWeb need "
+                                     "to be installed and configured to use this program.  \n\nINDIWeb can be installed on Linux using the installer "
+                                     "button in the Preferences Dialog, but python and pip must be installed from the command line."));
+        showPreferences();
+    }
+
+    QTimer::singleShot(10, this, [this]() {
+        if (Options::autoHideTelvane()) {
+            hide();
+        }
+    });
+
+    // The tray's "Quit" ends a hidden window's program without the close question;
+    // the web manager's INDI server would then outlive it, so stop it here too.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::stopOwnWebManagerBeforeExit);
 }
 
 MainWindow::~MainWindow()
@@ -205,7 +232,27 @@ bool MainWindow::pipInstalled()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    QMainWindow::closeEvent(event);
+    MessageRequest question;
+    question.icon = QMessageBox::NoIcon;
+    question.text = i18n("Do you really want to quit, or just hide the window?");
+    question.buttons = QMessageBox::NoButton;
+    question.customButtons
+        = {{QCoreApplication::translate("MainWindow", "Quit"), QMessageBox::YesRole}, {QCoreApplication::translate("MainWindow", "Hide"), QMessageBox::NoRole}};
+    const bool quit = MessageBox::show(question).customButton == 0;
+
+    if (quit) {
+        if (webManagerStarted || isWebManagerOnline()) {
+            stopWebManager();
+        }
+        if (webManagerProcess) {
+            webManagerProcess->waitForFinished(300);
+        }
+        event->accept();
+        QCoreApplication::exit(0);
+    } else {
+        event->ignore();
+        hide();
+    }
 }
 
 void MainWindow::showAndRaise()
@@ -244,4 +291,11 @@ void MainWindow::showAboutBox()
 
 void MainWindow::stopOwnWebManagerBeforeExit()
 {
+    if (!webManagerStarted) {
+        return;
+    }
+    stopWebManager();
+    if (webManagerProcess) {
+        webManagerProcess->waitForFinished(300);
+    }
 }
