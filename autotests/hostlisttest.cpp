@@ -188,35 +188,34 @@ private Q_SLOTS:
         QTest::newRow("no interfaces") << QList<HostInterface>() << QString() << QStringList{hostName};
         QTest::newRow("loopback in blue") << QList<HostInterface>{loopback} << QString() << QStringList{hostName, loopbackEntry};
         QTest::newRow("IPv6 only left out") << QList<HostInterface>{loopback,
-                                                                     networkInterface(QStringLiteral("eth0"),
-                                                                                      QNetworkInterface::Ethernet,
-                                                                                      {QStringLiteral("fe80::1"), QStringLiteral("2001:db8::1")})}
+                                                                    networkInterface(QStringLiteral("eth0"),
+                                                                                     QNetworkInterface::Ethernet,
+                                                                                     {QStringLiteral("fe80::1"), QStringLiteral("2001:db8::1")})}
                                             << QString() << QStringList{hostName, loopbackEntry};
-        QTest::newRow("mixed keeps IPv4 in order")
-            << QList<HostInterface>{networkInterface(
-                   QStringLiteral("wlan0"),
-                   QNetworkInterface::Wifi,
-                   {QStringLiteral("fe80::2"), QStringLiteral("192.168.1.20"), QStringLiteral("2001:db8::2"), QStringLiteral("10.0.0.20")})}
-            << QString()
-            << QStringList{hostName, QStringLiteral("192.168.1.20 | wlan0, Wifi | green"), QStringLiteral("10.0.0.20 | wlan0, Wifi | green")};
-        QTest::newRow("unknown type") << QList<HostInterface>{networkInterface(QStringLiteral("can0"),
-                                                                               QNetworkInterface::CanBus,
-                                                                               {QStringLiteral("172.16.0.5")})}
+        QTest::newRow("mixed keeps IPv4 in order") << QList<HostInterface>{networkInterface(
+            QStringLiteral("wlan0"),
+            QNetworkInterface::Wifi,
+            {QStringLiteral("fe80::2"), QStringLiteral("192.168.1.20"), QStringLiteral("2001:db8::2"), QStringLiteral("10.0.0.20")})}
+                                                   << QString()
+                                                   << QStringList{hostName,
+                                                                  QStringLiteral("192.168.1.20 | wlan0, Wifi | green"),
+                                                                  QStringLiteral("10.0.0.20 | wlan0, Wifi | green")};
+        QTest::newRow("unknown type") << QList<HostInterface>{networkInterface(
+            QStringLiteral("can0"), QNetworkInterface::CanBus, {QStringLiteral("172.16.0.5")})}
                                       << QString() << QStringList{hostName, QStringLiteral("172.16.0.5 | can0, Unknown | green")};
         QTest::newRow("one address on two interfaces")
             << QList<HostInterface>{networkInterface(QStringLiteral("eth0"), QNetworkInterface::Ethernet, {QStringLiteral("192.168.1.20")}),
                                     networkInterface(QStringLiteral("br0"), QNetworkInterface::Virtual, {QStringLiteral("192.168.1.20")})}
             << QString()
             << QStringList{hostName, QStringLiteral("192.168.1.20 | eth0, Ethernet | green"), QStringLiteral("192.168.1.20 | br0, Virtual | green")};
-        QTest::newRow("interface down still listed")
-            << QList<HostInterface>{networkInterface(QStringLiteral("eth1"), QNetworkInterface::Ethernet, {QStringLiteral("192.168.2.2")}, false)}
-            << QString() << QStringList{hostName, QStringLiteral("192.168.2.2 | eth1, Ethernet | green")};
+        QTest::newRow("interface down still listed") << QList<HostInterface>{networkInterface(
+            QStringLiteral("eth1"), QNetworkInterface::Ethernet, {QStringLiteral("192.168.2.2")}, false)}
+                                                     << QString() << QStringList{hostName, QStringLiteral("192.168.2.2 | eth1, Ethernet | green")};
         QTest::newRow("custom host added") << QList<HostInterface>{loopback} << QStringLiteral("telescope.local")
                                            << QStringList{hostName, loopbackEntry, QStringLiteral("telescope.local | Custom Host/IP | blue")};
-        QTest::newRow("custom host is the host name") << QList<HostInterface>{loopback} << QStringLiteral("telescope")
-                                                      << QStringList{hostName, loopbackEntry};
-        QTest::newRow("custom host is a listed address") << QList<HostInterface>{loopback} << QStringLiteral("127.0.0.1")
-                                                         << QStringList{hostName, loopbackEntry};
+        QTest::newRow("custom host is the host name") << QList<HostInterface>{loopback} << QStringLiteral("telescope") << QStringList{hostName, loopbackEntry};
+        QTest::newRow("custom host is a listed address")
+            << QList<HostInterface>{loopback} << QStringLiteral("127.0.0.1") << QStringList{hostName, loopbackEntry};
         QTest::newRow("custom host differs in case") << QList<HostInterface>{loopback} << QStringLiteral("Telescope")
                                                      << QStringList{hostName, loopbackEntry, QStringLiteral("Telescope | Custom Host/IP | blue")};
     }
@@ -238,10 +237,8 @@ private Q_SLOTS:
         QTest::newRow("both empty") << QStringList() << QStringList() << true;
         QTest::newRow("unchanged") << addresses << addresses << true;
         QTest::newRow("first report") << QStringList() << addresses << false;
-        QTest::newRow("IPv6 changed") << addresses << QStringList{QStringLiteral("127.0.0.1"), QStringLiteral("::2"), QStringLiteral("192.168.1.20")}
-                                      << false;
-        QTest::newRow("order changed") << addresses << QStringList{QStringLiteral("::1"), QStringLiteral("127.0.0.1"), QStringLiteral("192.168.1.20")}
-                                       << false;
+        QTest::newRow("IPv6 changed") << addresses << QStringList{QStringLiteral("127.0.0.1"), QStringLiteral("::2"), QStringLiteral("192.168.1.20")} << false;
+        QTest::newRow("order changed") << addresses << QStringList{QStringLiteral("::1"), QStringLiteral("127.0.0.1"), QStringLiteral("192.168.1.20")} << false;
         QTest::newRow("one gone") << addresses << addresses.mid(0, 2) << false;
     }
 

@@ -8,7 +8,7 @@
 
 namespace
 {
-HostNetwork::Provider& provider()
+HostNetwork::Provider &provider()
 {
     static HostNetwork::Provider instance;
     return instance;
@@ -18,7 +18,7 @@ HostNetwork::Provider& provider()
 QList<QHostAddress> HostNetworkState::allAddresses() const
 {
     QList<QHostAddress> result;
-    for (const HostInterface& networkInterface : interfaces) {
+    for (const HostInterface &networkInterface : interfaces) {
         if (networkInterface.up) {
             result += networkInterface.addresses;
         }
@@ -41,13 +41,13 @@ HostNetworkState HostNetwork::machine()
     HostNetworkState state;
     state.hostName = QHostInfo::localHostName();
     const auto interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface& networkInterface : interfaces) {
+    for (const QNetworkInterface &networkInterface : interfaces) {
         HostInterface seen;
         seen.name = networkInterface.name();
         seen.type = networkInterface.type();
         seen.up = networkInterface.flags().testFlag(QNetworkInterface::IsUp);
         const auto entries = networkInterface.addressEntries();
-        for (const QNetworkAddressEntry& entry : entries) {
+        for (const QNetworkAddressEntry &entry : entries) {
             seen.addresses.append(entry.ip());
         }
         state.interfaces.append(seen);
@@ -75,7 +75,7 @@ QString interfaceTypeName(QNetworkInterface::InterfaceType type)
     }
 }
 
-bool sameAddresses(const QList<QHostAddress>& shown, const QList<QHostAddress>& current)
+bool sameAddresses(const QList<QHostAddress> &shown, const QList<QHostAddress> &current)
 {
     if (shown.size() != current.size()) {
         return false;
@@ -88,19 +88,19 @@ bool sameAddresses(const QList<QHostAddress>& shown, const QList<QHostAddress>& 
     return true;
 }
 
-QList<HostEntry> hostEntries(const HostNetworkState& network, const QString& customHost)
+QList<HostEntry> hostEntries(const HostNetworkState &network, const QString &customHost)
 {
     QList<HostEntry> entries;
     entries.append({network.hostName, i18n("Local Hostname"), hostGreen});
-    for (const HostInterface& networkInterface : network.interfaces) {
+    for (const HostInterface &networkInterface : network.interfaces) {
         const QString toolTip = networkInterface.name + QStringLiteral(", ") + interfaceTypeName(networkInterface.type);
-        for (const QHostAddress& address : networkInterface.addresses) {
+        for (const QHostAddress &address : networkInterface.addresses) {
             if (address.protocol() == QAbstractSocket::IPv4Protocol) {
                 entries.append({address.toString(), toolTip, address.isLoopback() ? hostBlue : hostGreen});
             }
         }
     }
-    const bool listed = std::any_of(entries.cbegin(), entries.cend(), [&customHost](const HostEntry& entry) {
+    const bool listed = std::any_of(entries.cbegin(), entries.cend(), [&customHost](const HostEntry &entry) {
         return entry.text == customHost;
     });
     if (!customHost.isEmpty() && !listed) {
@@ -109,7 +109,7 @@ QList<HostEntry> hostEntries(const HostNetworkState& network, const QString& cus
     return entries;
 }
 
-int chosenHostEntry(const QList<HostEntry>& entries, const QString& chosenHost)
+int chosenHostEntry(const QList<HostEntry> &entries, const QString &chosenHost)
 {
     int found = -1;
     for (int i = 0; i < entries.size(); ++i) {

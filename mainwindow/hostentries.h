@@ -9,7 +9,8 @@
 #include <functional>
 
 // One network interface as the host list sees it.
-struct HostInterface {
+struct HostInterface
+{
     QString name;
     QNetworkInterface::InterfaceType type = QNetworkInterface::Unknown;
     QList<QHostAddress> addresses;
@@ -19,7 +20,8 @@ struct HostInterface {
 };
 
 // The machine's host name and interfaces at one moment.
-struct HostNetworkState {
+struct HostNetworkState
+{
     QString hostName;
     QList<HostInterface> interfaces;
 
@@ -44,7 +46,8 @@ HostNetworkState machine();
 }
 
 // One entry of the host list.
-struct HostEntry {
+struct HostEntry
+{
     QString text;
     QString toolTip;
     QColor colour;
@@ -59,12 +62,12 @@ inline const QColor hostBlue{0, 0, 255};
 QString interfaceTypeName(QNetworkInterface::InterfaceType type);
 
 // Whether the addresses are the same, in the same order, by their text.
-bool sameAddresses(const QList<QHostAddress>& shown, const QList<QHostAddress>& current);
+bool sameAddresses(const QList<QHostAddress> &shown, const QList<QHostAddress> &current);
 
 // The host name, then each IPv4 address of each interface, then the custom host
 // when it is set and not listed yet.
-QList<HostEntry> hostEntries(const HostNetworkState& network, const QString& customHost);
+QList<HostEntry> hostEntries(const HostNetworkState &network, const QString &customHost);
 
 // The entry to select: the one whose text is the chosen host, or the host name
 // (the first entry) when none or several match.
-int chosenHostEntry(const QList<HostEntry>& entries, const QString& chosenHost);
+int chosenHostEntry(const QList<HostEntry> &entries, const QString &chosenHost);

@@ -22,8 +22,8 @@ void MainWindow::updateHostList()
 
     ui->ipListDisplay->clear();
     const QList<HostEntry> entries = hostEntries(network, Options::customHostNameOrIP());
-    for (const HostEntry& entry : entries) {
-        auto* item = new QListWidgetItem(entry.text, ui->ipListDisplay);
+    for (const HostEntry &entry : entries) {
+        auto *item = new QListWidgetItem(entry.text, ui->ipListDisplay);
         item->setToolTip(entry.toolTip);
         item->setForeground(QBrush(entry.colour));
     }
@@ -32,7 +32,7 @@ void MainWindow::updateHostList()
 
 void MainWindow::hostSelectionChanged()
 {
-    const QListWidgetItem* current = ui->ipListDisplay->currentItem();
+    const QListWidgetItem *current = ui->ipListDisplay->currentItem();
     if (!current) {
         return;
     }

@@ -11,17 +11,17 @@ QString MainWindow::webManagerURL()
     return {};
 }
 
-QString MainWindow::indiServerAddress(const QString&)
+QString MainWindow::indiServerAddress(const QString &)
 {
     return {};
 }
 
-bool MainWindow::getJSON(const QUrl&, QJsonDocument&)
+bool MainWindow::getJSON(const QUrl &, QJsonDocument &)
 {
     return false;
 }
 
-void MainWindow::sendPostRequest(const QUrl&)
+void MainWindow::sendPostRequest(const QUrl &)
 {
 }
 
@@ -34,7 +34,7 @@ void MainWindow::refreshStatus()
 {
 }
 
-bool MainWindow::getServerStatus(QString&)
+bool MainWindow::getServerStatus(QString &)
 {
     return false;
 }
@@ -49,7 +49,7 @@ QString MainWindow::getSelectedProfilePort()
     return {};
 }
 
-bool MainWindow::getRunningDrivers(QString&)
+bool MainWindow::getRunningDrivers(QString &)
 {
     return false;
 }
