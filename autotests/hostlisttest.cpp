@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QHostInfo>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -264,6 +265,14 @@ private Q_SLOTS:
             QStringLiteral("telescope"),
             {loopback, networkInterface(QStringLiteral("eth1"), QNetworkInterface::Ethernet, {QStringLiteral("192.168.2.2")}, false)}};
         QCOMPARE(network.allAddresses(), loopback.addresses);
+    }
+
+    // Only reads the machine's interfaces; nothing is contacted.
+    void machineNetworkMatchesQt()
+    {
+        const HostNetworkState machine = HostNetwork::machine();
+        QCOMPARE(machine.hostName, QHostInfo::localHostName());
+        QVERIFY(sameAddresses(machine.allAddresses(), QNetworkInterface::allAddresses()));
     }
 
     void choice_data()
