@@ -1,9 +1,41 @@
+// The window itself: its tray icon, icons, indicators, log area, About box and help
+// links, the installation checks, and the decisions made at start and at quitting.
 #include "mainwindow.h"
 #include "ui_MainWindow.h"
 
+#include "buildinfo.h"
+#include "externalprograms.h"
+#include "icontheme.h"
+#include "links.h"
+#include "managerlog.h"
+#include "messagebox.h"
+#include "options.h"
+
 #include <KLocalizedString>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QUrl>
+#include <QWhatsThis>
+
+namespace
+{
+const QString onlineStyle = QStringLiteral("QLineEdit {background-color: green;}");
+const QString offlineStyle = QStringLiteral("QLineEdit {background-color: red;}");
+const QString greenLight = QStringLiteral(":/media/icons/green.png");
+const QString redLight = QStringLiteral(":/media/icons/red.png");
+const QString logo = QStringLiteral(":/media/images/indi_logo.png");
+
+void openLink(QLatin1StringView address)
+{
+    QDesktopServices::openUrl(QUrl(address));
+}
+}
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
@@ -11,7 +43,113 @@ MainWindow::MainWindow(QWidget* parent)
 {
     setWindowTitle(i18n("Telvane"));
     ui->setupUi(this);
+    ui->webManagerLog->setMaximumBlockCount(maximumLogViewParagraphs);
+
+    setWindowIcon(QIcon(logo));
+
+    auto* trayMenu = new QMenu(this);
+    managerStatusAction = new QAction(QIcon(redLight), QStringLiteral("Web Manager: Offline"), this);
+    managerStatusAction->setIconVisibleInMenu(true);
+    trayMenu->addAction(managerStatusAction);
+    serverStatusAction = new QAction(QIcon(redLight), QStringLiteral("INDI Server: Offline"), this);
+    serverStatusAction->setIconVisibleInMenu(true);
+    trayMenu->addAction(serverStatusAction);
+    trayMenu->addSeparator();
+    auto* hideAction = new QAction(QStringLiteral("Hide App Window"), this);
+    connect(hideAction, &QAction::triggered, this, &QWidget::hide);
+    trayMenu->addAction(hideAction);
+    auto* showAction = new QAction(QStringLiteral("Show App Window"), this);
+    connect(showAction, &QAction::triggered, this, &MainWindow::showAndRaise);
+    trayMenu->addAction(showAction);
+    trayMenu->addSeparator();
+    auto* openAction = new QAction(QStringLiteral("Open Web Manager"), this);
+    connect(openAction, &QAction::triggered, this, &MainWindow::openWebManager);
+    trayMenu->addAction(openAction);
+    auto* quitAction = new QAction(QStringLiteral("Quit"), this);
+    connect(quitAction, &QAction::triggered, this, &QCoreApplication::quit);
+    trayMenu->addAction(quitAction);
+
+    auto* trayIcon = new QSystemTrayIcon(this);
+    trayIcon->setContextMenu(trayMenu);
+    trayIcon->setIcon(QIcon(logo));
+    connect(trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger) {
+            showAndRaise();
+        }
+    });
+    trayIcon->setVisible(true);
+
+    QPalette tooltipPalette = QApplication::palette();
+    tooltipPalette.setColor(QPalette::ToolTipBase, Qt::black);
+    tooltipPalette.setColor(QPalette::ToolTipText, Qt::yellow);
+    QApplication::setPalette(tooltipPalette);
+
+    const bool dark = usesDarkIcons(this);
+    ui->stopWebManager->setIcon(QIcon(themedIcon(QStringLiteral("media-playback-stop"), dark)));
+    ui->stopINDIServer->setIcon(QIcon(themedIcon(QStringLiteral("media-playback-stop"), dark)));
+    ui->restartWebManager->setIcon(QIcon(themedIcon(QStringLiteral("media-playback-start"), dark)));
+    ui->startINDIServer->setIcon(QIcon(themedIcon(QStringLiteral("media-playback-start"), dark)));
+    ui->configureWebManager->setIcon(QIcon(themedIcon(QStringLiteral("configure"), dark)));
+    ui->configureINDIServer->setIcon(QIcon(themedIcon(QStringLiteral("configure"), dark)));
+    ui->copyManagerToClipboard->setIcon(QIcon(themedIcon(QStringLiteral("edit-copy"), dark)));
+    ui->copyServerToClipboard->setIcon(QIcon(themedIcon(QStringLiteral("edit-copy"), dark)));
+
+    ui->logViewer->hide();
+    adjustSize();
+    compactSize = size();
+
+    connect(ui->configureWebManager, &QPushButton::clicked, this, &MainWindow::showPreferences);
+    connect(ui->actionPreferences, &QAction::triggered, this, &MainWindow::showPreferences);
+    connect(ui->restartWebManager, &QPushButton::clicked, this, &MainWindow::startWebManager);
+    connect(ui->stopWebManager, &QPushButton::clicked, this, &MainWindow::stopWebManager);
+    connect(ui->configureINDIServer, &QPushButton::clicked, this, &MainWindow::openWebManager);
+    connect(ui->startINDIServer, &QPushButton::clicked, this, &MainWindow::startINDIServer);
+    connect(ui->stopINDIServer, &QPushButton::clicked, this, &MainWindow::stopINDIServer);
+    connect(ui->showLog, &QPushButton::toggled, this, &MainWindow::setLogVisible);
+    connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::showAboutBox);
+    connect(ui->ipListDisplay, &QListWidget::itemSelectionChanged, this, &MainWindow::hostSelectionChanged);
+    connect(ui->copyManagerToClipboard, &QPushButton::clicked, this, [this]() {
+        QGuiApplication::clipboard()->setText(ui->displayWebManagerPath->text(), QClipboard::Clipboard);
+    });
+    connect(ui->copyServerToClipboard, &QPushButton::clicked, this, [this]() {
+        QGuiApplication::clipboard()->setText(ui->displayINDIServerPath->text(), QClipboard::Clipboard);
+    });
+    connect(ui->actionINDI_Details, &QAction::triggered, this, []() {
+        openLink(Links::indiDetails);
+    });
+    connect(ui->actionINDI_Forum, &QAction::triggered, this, []() {
+        openLink(Links::indiForum);
+    });
+    connect(ui->actionINDI_Web_Details, &QAction::triggered, this, []() {
+        openLink(Links::indiWebDetails);
+    });
+    connect(ui->actionINDI_Clients, &QAction::triggered, this, []() {
+        openLink(Links::indiClients);
+    });
+    connect(ui->actionOS_X_Build_Script, &QAction::triggered, this, []() {
+        openLink(Links::macOSBuildScript);
+    });
+    connect(ui->actionWhat_s_This_2, &QAction::triggered, this, []() {
+        QWhatsThis::enterWhatsThisMode();
+    });
+    connect(ui->whatsThis, &QPushButton::clicked, this, []() {
+        QWhatsThis::enterWhatsThisMode();
+    });
+    connect(ui->openWebManager, &QPushButton::clicked, this, &MainWindow::openWebManager);
+
+    ui->INDILogo->setPixmap(QPixmap(logo));
+
+    // Each tick checks the host list first, then refreshes the status.
+    statusTimer.setInterval(1000);
+    connect(&statusTimer, &QTimer::timeout, this, &MainWindow::updateHostList);
+    connect(&statusTimer, &QTimer::timeout, this, &MainWindow::refreshStatus);
+    statusTimer.start();
+
     show();
+
+    // Start-up decisions.
+    setINDIServerIndicator(false);
+    setWebManagerIndicator(false);
 }
 
 MainWindow::~MainWindow()
@@ -19,36 +157,50 @@ MainWindow::~MainWindow()
     delete ui;
 }
 
-void MainWindow::setINDIServerIndicator(bool)
+void MainWindow::setINDIServerIndicator(bool online)
 {
+    ui->serverStatusDisplay->setText(online ? i18n("Online") : i18n("Offline"));
+    ui->serverStatusDisplay->setStyleSheet(online ? onlineStyle : offlineStyle);
+    serverStatusAction->setText(online ? QStringLiteral("INDI Server: Online") : QStringLiteral("INDI Server: Offline"));
+    serverStatusAction->setIcon(QIcon(online ? greenLight : redLight));
 }
 
-void MainWindow::setWebManagerIndicator(bool)
+void MainWindow::setWebManagerIndicator(bool online)
 {
+    ui->statusDisplay->setText(online ? i18n("Online") : i18n("Offline"));
+    ui->statusDisplay->setStyleSheet(online ? onlineStyle : offlineStyle);
+    managerStatusAction->setText(online ? QStringLiteral("Manager: Online") : QStringLiteral("Manager: Offline"));
+    managerStatusAction->setIcon(QIcon(online ? greenLight : redLight));
 }
 
 void MainWindow::setManagerOffline()
 {
+    setWebManagerIndicator(false);
+    setINDIServerIndicator(false);
+    ui->profileBox->clear();
+    ui->driversDisplay->clear();
+    ui->displayINDIServerPath->clear();
+    statusTimer.stop();
 }
 
 bool MainWindow::pythonInstalled()
 {
-    return false;
+    return QFileInfo::exists(Options::systemPython());
 }
 
 bool MainWindow::indiWebInstalled()
 {
-    return false;
+    return QFileInfo::exists(indiWebExecutable(Options::iNDIWebVENVPath()));
 }
 
 bool MainWindow::venvPythonInstalled()
 {
-    return false;
+    return QFileInfo::exists(Options::iNDIWebVENVPath() + QStringLiteral("/bin/python"));
 }
 
 bool MainWindow::pipInstalled()
 {
-    return false;
+    return QFileInfo::exists(Options::iNDIWebVENVPath() + QStringLiteral("/bin/pip"));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -62,16 +214,32 @@ void MainWindow::showAndRaise()
     raise();
 }
 
-void MainWindow::showPreferences()
+void MainWindow::setLogVisible(bool visible)
 {
-}
-
-void MainWindow::setLogVisible(bool)
-{
+    ui->logViewer->setVisible(visible);
+    if (visible) {
+        adjustSize();
+    } else {
+        setFixedSize(compactSize);
+    }
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
 void MainWindow::showAboutBox()
 {
+    MessageRequest about;
+    about.iconPixmap = QPixmap(logo);
+    about.textFormat = Qt::RichText;
+    about.text = ki18n("Telvane<br/>"
+                       "&nbsp;&nbsp;Version: %1<br/>"
+                       "&nbsp;&nbsp;Build: %2<br/><br/>"
+                       "Please see the project's web page<br/><a href=\"%3\">%3</a><br/>for details and source code.")
+                     .subs(QStringLiteral(TELVANE_VERSION_STRING))
+                     .subs(QStringLiteral(TELVANE_BUILD_STAMP))
+                     .subs(Links::projectPage)
+                     .toString();
+    MessageBox::show(about);
 }
 
 void MainWindow::stopOwnWebManagerBeforeExit()

@@ -2,6 +2,14 @@
 #include "mainwindow.h"
 #include "ui_MainWindow.h"
 
+#include "managerlog.h"
+#include "options.h"
+
+#include <KLocalizedString>
+
+#include <QDateTime>
+#include <QDebug>
+
 void MainWindow::startWebManager()
 {
 }
@@ -12,18 +20,32 @@ void MainWindow::stopWebManager()
 
 void MainWindow::appendManagerLogEntry()
 {
+    if (!webManagerProcess) {
+        return;
+    }
+    appendManagerLogEntry(processOutputLogEntry(webManagerProcess->readAll()));
 }
 
-void MainWindow::createManagerLogEntry(QString)
+void MainWindow::createManagerLogEntry(QString text)
 {
+    appendManagerLogEntry(stampedLogEntry(QDateTime::currentDateTime(), text));
 }
 
-void MainWindow::appendManagerLogEntry(QString)
+void MainWindow::appendManagerLogEntry(QString entry)
 {
+    ui->webManagerLog->appendPlainText(entry);
+    qDebug().noquote() << entry;
+    if (!Options::enableWebManagerLogFile() || currentLogFile.isEmpty()) {
+        return;
+    }
+    appendToLogFile(currentLogFile, entry);
 }
 
-void MainWindow::managerClosed(int)
+void MainWindow::managerClosed(int result)
 {
+    webManagerStarted = false;
+    createManagerLogEntry(result == 0 ? i18n("INDI Web Manager Shut down successfully.") : i18n("INDI Web Manager Shut down with error."));
+    setManagerOffline();
 }
 
 void MainWindow::updateSettings()

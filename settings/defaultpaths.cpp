@@ -1,6 +1,88 @@
 #include "defaultpaths.h"
 
-QString getDefaultPath(const QString&)
+#include <QDir>
+#include <QFileInfo>
+#include <QHostInfo>
+
+namespace DefaultPaths
 {
-    return {};
+QString fileSystemRoot;
+}
+
+static bool pathExists(const QString& path)
+{
+    return QFileInfo::exists(DefaultPaths::fileSystemRoot + path);
+}
+
+QString probePythonPath(const QString& path)
+{
+    for (const char* suffix : {"", "3", "2", "1"}) {
+        const QString variant = path + QLatin1String(suffix);
+        if (pathExists(variant)) {
+            return variant;
+        }
+    }
+    return QString();
+}
+
+static QString searchPython(const QString& flatpakDest, const QString& snap)
+{
+    static const QLatin1String candidates[] = {
+        QLatin1String("/opt/homebrew/bin/python"),
+        QLatin1String("/usr/local/bin/python3.12"),
+        QLatin1String("/Library/Frameworks/Python.framework/Versions/Current/bin/python"),
+        QLatin1String("/usr/bin/python"),
+    };
+    for (const QLatin1String& candidate : candidates) {
+        const QString found = probePythonPath(candidate);
+        if (!found.isEmpty()) {
+            return found;
+        }
+    }
+    // Inside a sandbox the interpreter is where the sandbox puts it; nothing to probe.
+    if (!flatpakDest.isEmpty()) {
+        return flatpakDest + QStringLiteral("/bin/python3.12");
+    }
+    return snap + QStringLiteral("/usr/bin/python3.12");
+}
+
+QString getDefaultPath(const QString& key)
+{
+    const QString snap = qEnvironmentVariable("SNAP");
+    const QString flatpakDest = qEnvironmentVariable("FLATPAK_DEST");
+
+    if (key == QLatin1String("SystemPython")) {
+        return searchPython(flatpakDest, snap);
+    }
+    if (key == QLatin1String("INDIWebVENVPath")) {
+        return QDir::homePath() + QStringLiteral("/.indiwebmanager");
+    }
+    if (key == QLatin1String("GSCPath")) {
+        return QStringLiteral("/usr/local/share/gsc");
+    }
+    if (key == QLatin1String("INDIPrefix")) {
+        return QStringLiteral("/usr/local/bin");
+    }
+    if (key == QLatin1String("INDIServerPath")) {
+        return QStringLiteral("/usr/local/bin/");
+    }
+    if (key == QLatin1String("INDIDriversPath")) {
+        return QStringLiteral("/usr/local/share/indi");
+    }
+    if (key == QLatin1String("INDIConfigPath")) {
+        return QDir::homePath() + QStringLiteral("/.indi");
+    }
+    if (key == QLatin1String("GPhotoIOLIBS") || key == QLatin1String("GPhotoCAMLIBS")) {
+        return QStringLiteral("");
+    }
+    if (key == QLatin1String("ManagerHostNameOrIP")) {
+        return QHostInfo::localHostName();
+    }
+    if (key == QLatin1String("ManagerPortNumber")) {
+        return QStringLiteral("8624");
+    }
+    if (key == QLatin1String("LogFilePath")) {
+        return QDir::homePath() + QStringLiteral("/.indi/webmanagerlog.txt");
+    }
+    return QString();
 }

@@ -1,0 +1,311 @@
+#include "icontheme.h"
+#include "mainwindowtestaccess.h"
+#include "managerlog.h"
+#include "testenvironment.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+class MainWindowShellTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestEnvironment *environment = nullptr;
+
+    static QStringList logLines(MainWindow &window)
+    {
+        return MainWindowTestAccess::ui(window)->webManagerLog->toPlainText().split(QLatin1Char('\n'));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        environment = new TestEnvironment;
+    }
+
+    void cleanupTestCase()
+    {
+        delete environment;
+    }
+
+    void iconSetFollowsLightness_data()
+    {
+        QTest::addColumn<int>("lightness");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("black") << 0 << true;
+        QTest::newRow("99") << 99 << true;
+        QTest::newRow("100") << 100 << false;
+        QTest::newRow("white") << 255 << false;
+    }
+
+    void iconSetFollowsLightness()
+    {
+        QFETCH(int, lightness);
+        QFETCH(bool, dark);
+        QCOMPARE(usesDarkIcons(lightness), dark);
+        QCOMPARE(themedIcon(QStringLiteral("configure"), dark),
+                 dark ? QStringLiteral(":/media/icons/configure-dark.svg") : QStringLiteral(":/media/icons/configure.svg"));
+        QVERIFY(QFile::exists(themedIcon(QStringLiteral("configure"), dark)));
+    }
+
+    void trayMenuHasPlainEntries()
+    {
+        MainWindow window;
+        auto *tray = window.findChild<QSystemTrayIcon *>();
+        QVERIFY(tray);
+        QStringList texts;
+        const auto actions = tray->contextMenu()->actions();
+        for (const QAction *action : actions) {
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        }
+        // The start-up decisions have already set the web manager's entry offline.
+        QCOMPARE(texts,
+                 QStringList({QStringLiteral("Manager: Offline"),
+                              QStringLiteral("INDI Server: Offline"),
+                              QStringLiteral("-"),
+                              QStringLiteral("Hide App Window"),
+                              QStringLiteral("Show App Window"),
+                              QStringLiteral("-"),
+                              QStringLiteral("Open Web Manager"),
+                              QStringLiteral("Quit")}));
+    }
+
+    void indicators_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<QString>("fieldText");
+        QTest::addColumn<QString>("styleSheet");
+        QTest::addColumn<QString>("trayText");
+        QTest::addColumn<QString>("trayIcon");
+        const QString green = QStringLiteral("QLineEdit {background-color: green;}");
+        const QString red = QStringLiteral("QLineEdit {background-color: red;}");
+        QTest::newRow("server online") << true << true << "Online" << green << "INDI Server: Online" << ":/media/icons/green.png";
+        QTest::newRow("server offline") << true << false << "Offline" << red << "INDI Server: Offline" << ":/media/icons/red.png";
+        QTest::newRow("manager online") << false << true << "Online" << green << "Manager: Online" << ":/media/icons/green.png";
+        QTest::newRow("manager offline") << false << false << "Offline" << red << "Manager: Offline" << ":/media/icons/red.png";
+    }
+
+    void indicators()
+    {
+        QFETCH(bool, server);
+        QFETCH(bool, online);
+        QFETCH(QString, fieldText);
+        QFETCH(QString, styleSheet);
+        QFETCH(QString, trayText);
+        QFETCH(QString, trayIcon);
+
+        MainWindow window;
+        auto *ui = MainWindowTestAccess::ui(window);
+        // Start from the opposite state so that every part visibly changes.
+        server ? window.setINDIServerIndicator(!online) : window.setWebManagerIndicator(!online);
+        server ? window.setINDIServerIndicator(online) : window.setWebManagerIndicator(online);
+
+        QLineEdit *field = server ? ui->serverStatusDisplay : ui->statusDisplay;
+        QAction *action = server ? MainWindowTestAccess::serverStatusAction(window) : MainWindowTestAccess::managerStatusAction(window);
+        QCOMPARE(field->text(), fieldText);
+        QCOMPARE(field->styleSheet(), styleSheet);
+        QCOMPARE(action->text(), trayText);
+        QCOMPARE(action->icon().pixmap(16).toImage(), QIcon(trayIcon).pixmap(16).toImage());
+    }
+
+    void managerOfflineResetsEverything()
+    {
+        MainWindow window;
+        auto *ui = MainWindowTestAccess::ui(window);
+        window.setWebManagerIndicator(true);
+        window.setINDIServerIndicator(true);
+        ui->profileBox->addItems({QStringLiteral("Simulators"), QStringLiteral("Observatory")});
+        ui->driversDisplay->addItem(QStringLiteral("Telescope Simulator"));
+        ui->displayINDIServerPath->setText(QStringLiteral("127.0.0.1:7624"));
+        MainWindowTestAccess::statusTimer(window).start();
+
+        window.setManagerOffline();
+
+        QCOMPARE(MainWindowTestAccess::managerStatusAction(window)->text(), QStringLiteral("Manager: Offline"));
+        QCOMPARE(MainWindowTestAccess::serverStatusAction(window)->text(), QStringLiteral("INDI Server: Offline"));
+        QCOMPARE(MainWindowTestAccess::serverStatusAction(window)->icon().pixmap(16).toImage(), QIcon(QStringLiteral(":/media/icons/red.png")).pixmap(16).toImage());
+        QCOMPARE(ui->profileBox->count(), 0);
+        QCOMPARE(ui->driversDisplay->count(), 0);
+        QVERIFY(ui->displayINDIServerPath->text().isEmpty());
+        QVERIFY(!MainWindowTestAccess::statusTimer(window).isActive());
+    }
+
+    void indiWebInstalledFollowsExecutableRule_data()
+    {
+        QTest::addColumn<bool>("systemFile");
+        QTest::addColumn<bool>("environmentFile");
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("system web manager") << true << false << true;
+        QTest::newRow("only the environment's") << false << true << true;
+        QTest::newRow("neither") << false << false << false;
+    }
+
+    void indiWebInstalledFollowsExecutableRule()
+    {
+        QFETCH(bool, systemFile);
+        QFETCH(bool, environmentFile);
+        QFETCH(bool, installed);
+
+        QTemporaryDir folder;
+        const QString system = folder.filePath(QStringLiteral("indi-web"));
+        const QString venv = folder.filePath(QStringLiteral("venv"));
+        QDir().mkpath(venv + QStringLiteral("/bin"));
+        if (systemFile) {
+            QFile(system).open(QIODevice::WriteOnly);
+        }
+        if (environmentFile) {
+            QFile(venv + QStringLiteral("/bin/indi-web")).open(QIODevice::WriteOnly);
+        }
+        const QString savedSystem = ExternalPrograms::systemIndiWeb;
+        const QString savedVenv = Options::iNDIWebVENVPath();
+        ExternalPrograms::systemIndiWeb = system;
+        Options::setINDIWebVENVPath(venv);
+
+        MainWindow window;
+        QCOMPARE(window.indiWebInstalled(), installed);
+        QCOMPARE(indiWebExecutable(venv), systemFile ? system : venv + QStringLiteral("/bin/indi-web"));
+
+        ExternalPrograms::systemIndiWeb = savedSystem;
+        Options::setINDIWebVENVPath(savedVenv);
+    }
+
+    void hidingTheLogReturnsToCompactSize()
+    {
+        MainWindow window;
+        const QSize compact = MainWindowTestAccess::compactSize(window);
+        QVERIFY(compact.isValid());
+        auto *ui = MainWindowTestAccess::ui(window);
+
+        ui->showLog->setChecked(true);
+        QVERIFY(ui->logViewer->isVisibleTo(&window));
+        QVERIFY(window.height() > compact.height());
+        window.resize(compact.width() + 200, compact.height() + 300);
+
+        ui->showLog->setChecked(false);
+        QVERIFY(!ui->logViewer->isVisibleTo(&window));
+        QCOMPARE(window.size(), compact);
+        // The window may be enlarged again.
+        QCOMPARE(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        QCOMPARE(window.minimumSize(), compact);
+    }
+
+    void stampedEntries_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("message") << "INDI Web Manager Started."
+                                 << "2026-01-05T14:03:09:  INDI Web Manager Started.";
+        QTest::newRow("empty text") << "" << "2026-01-05T14:03:09:";
+        QTest::newRow("trailing line end") << "done\n" << "2026-01-05T14:03:09:  done";
+        QTest::newRow("trailing blanks") << "done  " << "2026-01-05T14:03:09:  done";
+    }
+
+    void stampedEntries()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, entry);
+        QCOMPARE(stampedLogEntry(QDateTime(QDate(2026, 1, 5), QTime(14, 3, 9)), text), entry);
+    }
+
+    void processOutputKeepsInnerWhiteSpace()
+    {
+        QCOMPARE(processOutputLogEntry("  first line  \n  second line  \n"), QStringLiteral("first line  \n  second line"));
+        QCOMPARE(processOutputLogEntry(" \n\t "), QString());
+        QCOMPARE(processOutputLogEntry("Gr\xc3\xbc\xc3\x9f" "e"), QStringLiteral("Grüße"));
+    }
+
+    void logEntriesReachViewAndFile()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("log.txt"));
+        MainWindow window;
+        Options::setEnableWebManagerLogFile(true);
+        MainWindowTestAccess::currentLogFile(window) = path;
+
+        MainWindowTestAccess::createManagerLogEntry(window, QStringLiteral("first"));
+        MainWindowTestAccess::appendManagerLogEntry(window, QStringLiteral("  second\nthird"));
+
+        QVERIFY(logLines(window).last().endsWith(QStringLiteral("third")));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines.at(0).endsWith(QStringLiteral(":  first")));
+        QCOMPARE(lines.at(1), QStringLiteral("  second"));
+        QCOMPARE(lines.at(2), QStringLiteral("third"));
+        QCOMPARE(lines.at(3), QString());
+        file.close();
+
+        // The file is appended to, never truncated.
+        MainWindowTestAccess::appendManagerLogEntry(window, QStringLiteral("fourth"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().endsWith("third\nfourth\n"));
+
+        // Switched off, nothing more is written.
+        Options::setEnableWebManagerLogFile(false);
+        MainWindowTestAccess::appendManagerLogEntry(window, QStringLiteral("fifth"));
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().endsWith("fourth\n"));
+    }
+
+    void logFileInMissingFolderLosesEntriesSilently()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("missing/log.txt"));
+        MainWindow window;
+        Options::setEnableWebManagerLogFile(true);
+        MainWindowTestAccess::currentLogFile(window) = path;
+        const int before = logLines(window).size();
+
+        MainWindowTestAccess::createManagerLogEntry(window, QStringLiteral("kept in the view"));
+
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(logLines(window).size(), before + 1);
+        QVERIFY(logLines(window).last().endsWith(QStringLiteral("kept in the view")));
+        Options::setEnableWebManagerLogFile(false);
+    }
+
+    void logViewIsBounded()
+    {
+        MainWindow window;
+        QCOMPARE(MainWindowTestAccess::ui(window)->webManagerLog->maximumBlockCount(), maximumLogViewParagraphs);
+    }
+
+    void managerClosedReportsExitCode_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("0") << 0 << "INDI Web Manager Shut down successfully.";
+        QTest::newRow("1") << 1 << "INDI Web Manager Shut down with error.";
+    }
+
+    void managerClosedReportsExitCode()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        MainWindow window;
+        auto *ui = MainWindowTestAccess::ui(window);
+        MainWindowTestAccess::webManagerStarted(window) = true;
+        window.setWebManagerIndicator(true);
+        ui->profileBox->addItem(QStringLiteral("Simulators"));
+        ui->displayINDIServerPath->setText(QStringLiteral("127.0.0.1:7624"));
+
+        MainWindowTestAccess::managerClosed(window, code);
+
+        QVERIFY(!MainWindowTestAccess::webManagerStarted(window));
+        QVERIFY(logLines(window).last().endsWith(QStringLiteral(":  ") + message));
+        QCOMPARE(ui->statusDisplay->text(), QStringLiteral("Offline"));
+        QCOMPARE(ui->profileBox->count(), 0);
+        QVERIFY(ui->displayINDIServerPath->text().isEmpty());
+        QVERIFY(!MainWindowTestAccess::statusTimer(window).isActive());
+    }
+};
+
+QTEST_MAIN(MainWindowShellTest)
+#include "mainwindowshelltest.moc"

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "externalprograms.h"
+#include "messagebox.h"
+#include "options.h"
+
+#include <QDir>
+#include <QHostAddress>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+// Everything a test of the main window needs so that nothing outside the test is
+// read, written, run or contacted: a scratch home and configuration, message boxes
+// answered with their default, no web manager or killall of the system's, and the
+// web manager looked for on a loopback port where nothing listens.
+class TestEnvironment
+{
+public:
+    TestEnvironment()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("HOME", QFile::encodeName(home.path()));
+        ExternalPrograms::systemIndiWeb = home.filePath(QStringLiteral("no-system-indi-web"));
+        ExternalPrograms::killall = home.filePath(QStringLiteral("no-killall"));
+        ExternalPrograms::sudo = home.filePath(QStringLiteral("no-sudo"));
+        ExternalPrograms::unzip = home.filePath(QStringLiteral("no-unzip"));
+        const quint16 port = closedPort();
+        ExternalPrograms::localWebManagerStatus = QStringLiteral("http://127.0.0.1:%1/api/server/status").arg(port);
+        Options::setManagerHostNameOrIP(QStringLiteral("127.0.0.1"));
+        Options::setManagerPortNumber(QString::number(port));
+        MessageBox::setAnswerer([this](const MessageRequest &request) {
+            messages.append(request);
+            return MessageAnswer{};
+        });
+    }
+
+    ~TestEnvironment()
+    {
+        MessageBox::setAnswerer({});
+    }
+
+    // A loopback port that was free a moment ago and that nobody listens on.
+    static quint16 closedPort()
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        return server.serverPort();
+    }
+
+    QTemporaryDir home;
+    QList<MessageRequest> messages;
+};

@@ -1,0 +1,26 @@
+#include "managerlog.h"
+
+#include <QFile>
+#include <QTextStream>
+
+QString stampedLogEntry(const QDateTime& time, const QString& text)
+{
+    return (time.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss:  ")) + text).trimmed();
+}
+
+QString processOutputLogEntry(const QByteArray& output)
+{
+    return QString::fromUtf8(output.trimmed());
+}
+
+bool appendToLogFile(const QString& path, const QString& entry)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) {
+        return false;
+    }
+    QTextStream stream(&file);
+    stream << entry << '\n';
+    stream.flush();
+    return true;
+}
