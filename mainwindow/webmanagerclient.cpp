@@ -40,7 +40,7 @@ bool MainWindow::getJSON(const QUrl& url, QJsonDocument& document)
     QNetworkRequest request(url);
     // A web manager that accepts the connection but never answers would otherwise
     // hold the poll for as long as the network layer waits.
-    request.setTransferTimeout(WebManagerClient::requestTimeout);
+    request.setTransferTimeout(int(WebManagerClient::requestTimeout.count()));
     QNetworkReply* reply = manager.get(request);
 
     QEventLoop loop;
