@@ -300,9 +300,15 @@ private Q_SLOTS:
         clock.start();
         Access::stopINDIServer(*window);
         QCOMPARE_LT(clock.elapsed(), lateAnswer);
-        QCOMPARE(fake->requests().size(), 1);
-        QCOMPARE(fake->requests().first().path, QByteArray("/api/server/stop"));
-        QCOMPARE(fake->requests().first().body, QByteArray());
+        // The network layer sends a command once more when the connection closes
+        // without an answer.
+        QVERIFY(!fake->requests().isEmpty());
+        QCOMPARE_LE(fake->requests().size(), closeWithoutAnswer ? 2 : 1);
+        for (const FakeWebManager::Request& request : fake->requests()) {
+            QCOMPARE(request.method, QByteArray("POST"));
+            QCOMPARE(request.path, QByteArray("/api/server/stop"));
+            QCOMPARE(request.body, QByteArray());
+        }
         if (delay > 0) {
             QVERIFY(otherEventsRan);
         }
@@ -399,9 +405,13 @@ private Q_SLOTS:
     void refreshWithoutWebManager()
     {
         QFETCH(bool, started);
+        fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator")});
+        window->refreshStatus();
+        QCOMPARE(ui()->driversDisplay->count(), 1);
+
+        // The web manager goes away.
         Options::setManagerPortNumber(QString::number(TestEnvironment::closedPort()));
         Access::webManagerStarted(*window) = started;
-        ui()->profileBox->addItem(QStringLiteral("left over"));
         window->refreshStatus();
 
         QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Offline"));
