@@ -8,7 +8,7 @@
 
 namespace
 {
-const char* reasonPhrase(int status)
+const char *reasonPhrase(int status)
 {
     switch (status) {
     case 200:
@@ -27,11 +27,11 @@ const char* reasonPhrase(int status)
 }
 }
 
-FakeWebManager::FakeWebManager(QObject* parent)
+FakeWebManager::FakeWebManager(QObject *parent)
     : QObject(parent)
 {
     connect(&server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* socket = server.nextPendingConnection()) {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
                 readRequest(socket);
@@ -56,12 +56,12 @@ QString FakeWebManager::baseUrl() const
     return QStringLiteral("http://127.0.0.1:%1").arg(port());
 }
 
-void FakeWebManager::setAnswer(const QByteArray& method, const QByteArray& path, const Answer& answer)
+void FakeWebManager::setAnswer(const QByteArray &method, const QByteArray &path, const Answer &answer)
 {
     answers.insert({method, path}, answer);
 }
 
-void FakeWebManager::setAnswer(const QByteArray& method, const QByteArray& path, int status, const QByteArray& body)
+void FakeWebManager::setAnswer(const QByteArray &method, const QByteArray &path, int status, const QByteArray &body)
 {
     Answer answer;
     answer.status = status;
@@ -69,7 +69,7 @@ void FakeWebManager::setAnswer(const QByteArray& method, const QByteArray& path,
     setAnswer(method, path, answer);
 }
 
-void FakeWebManager::removeAnswer(const QByteArray& method, const QByteArray& path)
+void FakeWebManager::removeAnswer(const QByteArray &method, const QByteArray &path)
 {
     answers.remove({method, path});
 }
@@ -83,14 +83,14 @@ void FakeWebManager::serveStopped()
     setAnswer("POST", "/api/server/stop", 200, R"({"message":"INDI server stopped"})");
 }
 
-void FakeWebManager::serveRunning(const QByteArray& profile, const QList<QByteArray>& drivers)
+void FakeWebManager::serveRunning(const QByteArray &profile, const QList<QByteArray> &drivers)
 {
     serveStopped();
     setAnswer("GET", "/api/server/status", 200, R"([{"status":"True","active_profile":")" + profile + R"("}])");
     setAnswer("GET", "/api/server/drivers", 200, '[' + drivers.join(',') + ']');
 }
 
-QByteArray FakeWebManager::driver(const QByteArray& label, const QByteArray& name)
+QByteArray FakeWebManager::driver(const QByteArray &label, const QByteArray &name)
 {
     return R"({"name":")" + name + R"(","label":")" + label
         + R"(","skeleton":null,"version":"1.0","binary":"indi_simulator","family":"Telescopes","mdpd":false,"custom":false,"rule":null,"role":""})";
@@ -101,10 +101,10 @@ QList<FakeWebManager::Request> FakeWebManager::requests() const
     return received;
 }
 
-QList<QByteArray> FakeWebManager::paths(const QByteArray& method) const
+QList<QByteArray> FakeWebManager::paths(const QByteArray &method) const
 {
     QList<QByteArray> result;
-    for (const Request& request : received) {
+    for (const Request &request : received) {
         if (request.method == method) {
             result.append(request.path);
         }
@@ -126,7 +126,7 @@ bool FakeWebManager::waitForRequests(int count, int timeout)
         timeout);
 }
 
-void FakeWebManager::readRequest(QTcpSocket* socket)
+void FakeWebManager::readRequest(QTcpSocket *socket)
 {
     // One request per connection: the answer closes it.
     if (socket->property("answered").toBool()) {
@@ -161,7 +161,7 @@ void FakeWebManager::readRequest(QTcpSocket* socket)
     answer(socket, request);
 }
 
-void FakeWebManager::answer(QTcpSocket* socket, const Request& request)
+void FakeWebManager::answer(QTcpSocket *socket, const Request &request)
 {
     Answer answer;
     if (answers.contains({request.method, request.path})) {

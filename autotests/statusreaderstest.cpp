@@ -9,7 +9,7 @@ namespace
 const QString untouched = QStringLiteral("(untouched)");
 
 // Runs one reader and renders what it returned and what it left in its argument.
-QString read(const QString& reader, const QJsonDocument& document, const QString& profileName)
+QString read(const QString &reader, const QJsonDocument &document, const QString &profileName)
 {
     if (reader == QLatin1String("status")) {
         QString activeProfile = untouched;
@@ -56,8 +56,8 @@ private Q_SLOTS:
         QTest::newRow("status: boolean") << status << QByteArray(R"([{"status":true,"active_profile":"Simulators"}])") << QString()
                                          << QStringLiteral("stopped (untouched)");
         QTest::newRow("status: no active_profile") << status << QByteArray(R"([{"status":"True"}])") << QString() << QStringLiteral("running ");
-        QTest::newRow("status: active_profile a number") << status << QByteArray(R"([{"status":"True","active_profile":7}])") << QString()
-                                                         << QStringLiteral("running ");
+        QTest::newRow("status: active_profile a number")
+            << status << QByteArray(R"([{"status":"True","active_profile":7}])") << QString() << QStringLiteral("running ");
         QTest::newRow("status: object, not array") << status << QByteArray(R"({"status":"True","active_profile":"Simulators"})") << QString()
                                                    << QStringLiteral("stopped (untouched)");
         QTest::newRow("status: empty array") << status << QByteArray("[]") << QString() << QStringLiteral("stopped (untouched)");
@@ -83,19 +83,18 @@ private Q_SLOTS:
         QTest::newRow("port: missing") << port << QByteArray(R"([{"name":"A"}])") << QStringLiteral("A") << QStringLiteral("port '0'");
         QTest::newRow("port: fraction") << port << QByteArray(R"([{"name":"A","port":7624.5}])") << QStringLiteral("A") << QStringLiteral("port '0'");
         QTest::newRow("port: text") << port << QByteArray(R"([{"name":"A","port":"7624"}])") << QStringLiteral("A") << QStringLiteral("port '0'");
-        QTest::newRow("port: object, not array") << port << QByteArray(R"({"name":"A","port":7624})") << QStringLiteral("A")
-                                                 << QStringLiteral("port ''");
+        QTest::newRow("port: object, not array") << port << QByteArray(R"({"name":"A","port":7624})") << QStringLiteral("A") << QStringLiteral("port ''");
 
-        const QByteArray telescope =
-            R"({"name":"Telescope Simulator","label":"Telescope Simulator","skeleton":null,"version":"1.0","binary":"indi_simulator_telescope",)"
-            R"("family":"Telescopes","mdpd":false,"custom":false,"rule":null,"role":""})";
+        const QByteArray telescope
+            = R"({"name":"Telescope Simulator","label":"Telescope Simulator","skeleton":null,"version":"1.0","binary":"indi_simulator_telescope",)"
+              R"("family":"Telescopes","mdpd":false,"custom":false,"rule":null,"role":""})";
         QTest::newRow("drivers: none") << drivers << QByteArray("[]") << QString() << QStringLiteral("none (untouched)");
         QTest::newRow("drivers: one") << drivers << QByteArray('[' + telescope + ']') << QString() << QStringLiteral("listed Telescope Simulator");
-        QTest::newRow("drivers: label, else name")
-            << drivers << QByteArray(R"([{"name":"n1","label":"L1"},{"name":"n2","label":""},{"name":"n3"},{"name":"n4","label":null}])") << QString()
-            << QStringLiteral("listed L1\nn2\nn3\nn4");
-        QTest::newRow("drivers: element not an object") << drivers << QByteArray(R"([{"label":"L1"},"L2"])") << QString()
-                                                        << QStringLiteral("listed L1\n");
+        QTest::newRow("drivers: label, else name") << drivers
+                                                   << QByteArray(
+                                                          R"([{"name":"n1","label":"L1"},{"name":"n2","label":""},{"name":"n3"},{"name":"n4","label":null}])")
+                                                   << QString() << QStringLiteral("listed L1\nn2\nn3\nn4");
+        QTest::newRow("drivers: element not an object") << drivers << QByteArray(R"([{"label":"L1"},"L2"])") << QString() << QStringLiteral("listed L1\n");
         QTest::newRow("drivers: object, not array") << drivers << QByteArray(R"({"label":"L1"})") << QString() << QStringLiteral("none (untouched)");
         QTest::newRow("drivers: not JSON") << drivers << QByteArray("[{") << QString() << QStringLiteral("none (untouched)");
     }

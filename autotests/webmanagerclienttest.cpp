@@ -1,7 +1,7 @@
+#include "webmanagerclient.h"
 #include "fakewebmanager.h"
 #include "mainwindowtestaccess.h"
 #include "testenvironment.h"
-#include "webmanagerclient.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -26,11 +26,11 @@ const QString errorLine = QStringLiteral("INDI: Error communicating with INDI We
 const QString parseLine = QStringLiteral("INDI: JSon error during parsing ");
 const QString timeoutLine = QStringLiteral("Timeout while waiting for response from INDI Server");
 
-QByteArray profilesAnswer(const QStringList& names)
+QByteArray profilesAnswer(const QStringList &names)
 {
     QJsonArray profiles;
     int port = 7624;
-    for (const QString& name : names) {
+    for (const QString &name : names) {
         profiles.append(QJsonObject{{QStringLiteral("id"), port - 7623},
                                     {QStringLiteral("name"), name},
                                     {QStringLiteral("port"), port++},
@@ -41,14 +41,14 @@ QByteArray profilesAnswer(const QStringList& names)
     return QJsonDocument(profiles).toJson(QJsonDocument::Compact);
 }
 
-QByteArray statusAnswer(const QString& activeProfile)
+QByteArray statusAnswer(const QString &activeProfile)
 {
     const QJsonObject status{{QStringLiteral("status"), activeProfile.isEmpty() ? QStringLiteral("False") : QStringLiteral("True")},
                              {QStringLiteral("active_profile"), activeProfile}};
     return QJsonDocument(QJsonArray{status}).toJson(QJsonDocument::Compact);
 }
 
-QStringList items(QComboBox* box)
+QStringList items(QComboBox *box)
 {
     QStringList texts;
     for (int i = 0; i < box->count(); ++i) {
@@ -57,7 +57,7 @@ QStringList items(QComboBox* box)
     return texts;
 }
 
-QStringList items(QListWidget* list)
+QStringList items(QListWidget *list)
 {
     QStringList texts;
     for (int i = 0; i < list->count(); ++i) {
@@ -76,7 +76,7 @@ private:
     std::unique_ptr<FakeWebManager> fake;
     std::unique_ptr<MainWindow> window;
 
-    Ui::MainWindow* ui()
+    Ui::MainWindow *ui()
     {
         return Access::ui(*window);
     }
@@ -90,20 +90,20 @@ private:
             return texts;
         }
         const QStringList lines = text.split(QLatin1Char('\n'));
-        for (const QString& line : lines) {
+        for (const QString &line : lines) {
             texts.append(line.mid(QStringLiteral("yyyy-MM-ddThh:mm:ss:  ").size()));
         }
         return texts;
     }
 
-    static int countStartingWith(const QStringList& lines, const QString& start)
+    static int countStartingWith(const QStringList &lines, const QString &start)
     {
-        return std::count_if(lines.cbegin(), lines.cend(), [&](const QString& line) {
+        return std::count_if(lines.cbegin(), lines.cend(), [&](const QString &line) {
             return line.startsWith(start);
         });
     }
 
-    QUrl url(const QString& path)
+    QUrl url(const QString &path)
     {
         return QUrl(fake->baseUrl() + path);
     }
@@ -118,6 +118,8 @@ private Q_SLOTS:
 
     void init()
     {
+        // Nothing answers the start-up check of the new window.
+        Options::setManagerPortNumber(QString::number(TestEnvironment::closedPort()));
         window = std::make_unique<MainWindow>();
         // The tests refresh by hand.
         Access::statusTimer(*window).stop();
@@ -304,7 +306,7 @@ private Q_SLOTS:
         // without an answer.
         QVERIFY(!fake->requests().isEmpty());
         QCOMPARE_LE(fake->requests().size(), closeWithoutAnswer ? 2 : 1);
-        for (const FakeWebManager::Request& request : fake->requests()) {
+        for (const FakeWebManager::Request &request : fake->requests()) {
             QCOMPARE(request.method, QByteArray("POST"));
             QCOMPARE(request.path, QByteArray("/api/server/stop"));
             QCOMPARE(request.body, QByteArray());
@@ -361,8 +363,7 @@ private Q_SLOTS:
 
     void refreshShowsRunningServer()
     {
-        fake->serveRunning("Simulators",
-                           {FakeWebManager::driver("Telescope Simulator", "Telescope Simulator"), FakeWebManager::driver("", "CCD Simulator")});
+        fake->serveRunning("Simulators", {FakeWebManager::driver("Telescope Simulator", "Telescope Simulator"), FakeWebManager::driver("", "CCD Simulator")});
         window->refreshStatus();
 
         QCOMPARE(fake->paths("GET"), (QList<QByteArray>{"/api/server/status", "/api/profiles", "/api/profiles", "/api/server/drivers"}));
@@ -534,7 +535,7 @@ private Q_SLOTS:
     void statusTimer()
     {
         MainWindow fresh;
-        QTimer& timer = Access::statusTimer(fresh);
+        QTimer &timer = Access::statusTimer(fresh);
         QVERIFY(timer.isActive());
         QCOMPARE(timer.interval(), 1000);
         QVERIFY(!timer.isSingleShot());

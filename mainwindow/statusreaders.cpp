@@ -4,7 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-bool readServerStatus(const QJsonDocument& document, QString& activeProfile)
+bool readServerStatus(const QJsonDocument &document, QString &activeProfile)
 {
     const QJsonArray answer = document.array();
     if (answer.isEmpty()) {
@@ -18,20 +18,20 @@ bool readServerStatus(const QJsonDocument& document, QString& activeProfile)
     return true;
 }
 
-QStringList readProfiles(const QJsonDocument& document)
+QStringList readProfiles(const QJsonDocument &document)
 {
     QStringList names;
     const QJsonArray answer = document.array();
-    for (const QJsonValue& profile : answer) {
+    for (const QJsonValue &profile : answer) {
         names.append(profile.toObject().value(QLatin1String("name")).toString());
     }
     return names;
 }
 
-QString readProfilePort(const QJsonDocument& document, const QString& profileName)
+QString readProfilePort(const QJsonDocument &document, const QString &profileName)
 {
     const QJsonArray answer = document.array();
-    for (const QJsonValue& value : answer) {
+    for (const QJsonValue &value : answer) {
         const QJsonObject profile = value.toObject();
         if (profile.value(QLatin1String("name")).toString() == profileName) {
             return QString::number(profile.value(QLatin1String("port")).toInt(0));
@@ -40,14 +40,14 @@ QString readProfilePort(const QJsonDocument& document, const QString& profileNam
     return {};
 }
 
-bool readRunningDrivers(const QJsonDocument& document, QString& drivers)
+bool readRunningDrivers(const QJsonDocument &document, QString &drivers)
 {
     const QJsonArray answer = document.array();
     if (answer.isEmpty()) {
         return false;
     }
     QStringList labels;
-    for (const QJsonValue& value : answer) {
+    for (const QJsonValue &value : answer) {
         const QJsonObject driver = value.toObject();
         QString label = driver.value(QLatin1String("label")).toString();
         if (label.isEmpty()) {

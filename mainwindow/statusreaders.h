@@ -12,17 +12,17 @@ class QJsonDocument;
 
 // The answer to "/api/server/status": whether the INDI server runs ("status" exactly
 // "True"). Only when it does is activeProfile set, to "active_profile".
-bool readServerStatus(const QJsonDocument& document, QString& activeProfile);
+bool readServerStatus(const QJsonDocument &document, QString &activeProfile);
 
 // The answer to "/api/profiles": the profile names in order.
-QStringList readProfiles(const QJsonDocument& document);
+QStringList readProfiles(const QJsonDocument &document);
 
 // The answer to "/api/profiles": the port of the first profile named exactly
 // profileName, in decimal (0 when missing or not a whole number), or an empty text
 // when there is no such profile.
-QString readProfilePort(const QJsonDocument& document, const QString& profileName);
+QString readProfilePort(const QJsonDocument &document, const QString &profileName);
 
 // The answer to "/api/server/drivers": the label of each running driver (its name
 // when the label is empty), one per line. Returns false and leaves drivers alone when
 // no driver is listed.
-bool readRunningDrivers(const QJsonDocument& document, QString& drivers);
+bool readRunningDrivers(const QJsonDocument &document, QString &drivers);

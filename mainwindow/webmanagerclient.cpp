@@ -29,19 +29,19 @@ QString MainWindow::webManagerURL()
     return QStringLiteral("http://%1:%2").arg(Options::managerHostNameOrIP(), Options::managerPortNumber());
 }
 
-QString MainWindow::indiServerAddress(const QString& port)
+QString MainWindow::indiServerAddress(const QString &port)
 {
     return QStringLiteral("%1:%2").arg(Options::managerHostNameOrIP(), port);
 }
 
-bool MainWindow::getJSON(const QUrl& url, QJsonDocument& document)
+bool MainWindow::getJSON(const QUrl &url, QJsonDocument &document)
 {
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
     // A web manager that accepts the connection but never answers would otherwise
     // hold the poll for as long as the network layer waits.
     request.setTransferTimeout(int(WebManagerClient::requestTimeout.count()));
-    QNetworkReply* reply = manager.get(request);
+    QNetworkReply *reply = manager.get(request);
 
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -67,11 +67,11 @@ bool MainWindow::getJSON(const QUrl& url, QJsonDocument& document)
     return false;
 }
 
-void MainWindow::sendPostRequest(const QUrl& url)
+void MainWindow::sendPostRequest(const QUrl &url)
 {
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
-    QNetworkReply* reply = manager.post(request, QByteArray());
+    QNetworkReply *reply = manager.post(request, QByteArray());
 
     QTimer timer(this);
     timer.setSingleShot(true);
@@ -153,13 +153,13 @@ void MainWindow::refreshStatus()
     ui->driversDisplay->clear();
     const QIcon icon(QStringLiteral(":/media/icons/green.png"));
     const QStringList labels = drivers.split(QLatin1Char('\n'));
-    for (const QString& label : labels) {
+    for (const QString &label : labels) {
         ui->driversDisplay->addItem(new QListWidgetItem(icon, label));
     }
     shownDrivers = drivers;
 }
 
-bool MainWindow::getServerStatus(QString& activeProfile)
+bool MainWindow::getServerStatus(QString &activeProfile)
 {
     QJsonDocument document;
     if (!getJSON(QUrl(webManagerURL() + QStringLiteral("/api/server/status")), document)) {
@@ -186,7 +186,7 @@ QString MainWindow::getSelectedProfilePort()
     return readProfilePort(document, ui->profileBox->currentText());
 }
 
-bool MainWindow::getRunningDrivers(QString& drivers)
+bool MainWindow::getRunningDrivers(QString &drivers)
 {
     QJsonDocument document;
     if (!getJSON(QUrl(webManagerURL() + QStringLiteral("/api/server/drivers")), document)) {

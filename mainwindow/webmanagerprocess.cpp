@@ -56,10 +56,10 @@ void MainWindow::configureEnvironment()
 {
 }
 
-void MainWindow::setEnvironmentVariable(const QString&, const QString&)
+void MainWindow::setEnvironmentVariable(const QString &, const QString &)
 {
 }
 
-void MainWindow::setEnvironmentPath(const QString&, const QString&)
+void MainWindow::setEnvironmentPath(const QString &, const QString &)
 {
 }

@@ -1,0 +1,21 @@
+# Renders the application icon's PNGs anew and compares them with the ones in the tree.
+#   cmake -DPYTHON=... -DICONS=<source folder> -DOUT=<scratch folder> -P iconrendertest.cmake
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}")
+execute_process(COMMAND "${PYTHON}" "${ICONS}/render-icons.py" "${ICONS}" "${OUT}" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "render-icons.py failed: ${rc}")
+endif()
+set(stale "")
+foreach(size 16 22 32 48 64 128)
+    set(name "${size}-apps-org.telvane.Telvane.png")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${OUT}/${name}" "${ICONS}/${name}"
+        RESULT_VARIABLE differs)
+    if(NOT differs EQUAL 0)
+        list(APPEND stale "${name}")
+    endif()
+endforeach()
+if(stale)
+    message(FATAL_ERROR "Out of date, run packaging/icons/render-icons.py: ${stale}")
+endif()
+file(REMOVE_RECURSE "${OUT}")
