@@ -532,7 +532,7 @@ private Q_SLOTS:
         QCOMPARE(fake->paths("POST"), QList<QByteArray>{"/api/server/start/My%20Rig"});
     }
 
-    void statusTimer()
+    void statusTimerRunsFromConstruction()
     {
         MainWindow fresh;
         QTimer &timer = Access::statusTimer(fresh);
