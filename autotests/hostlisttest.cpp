@@ -1,3 +1,4 @@
+#include "fakewebmanager.h"
 #include "hostentries.h"
 #include "mainwindowtestaccess.h"
 #include "testenvironment.h"
@@ -8,8 +9,6 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 #include <memory>
@@ -52,39 +51,6 @@ QStringList described(const QList<HostEntry> &entries)
 
 const HostInterface loopback = networkInterface(QStringLiteral("lo"), QNetworkInterface::Loopback, {QStringLiteral("127.0.0.1"), QStringLiteral("::1")});
 }
-
-// Answers every request with an empty JSON array and remembers what was asked.
-class FakeWebManager : public QObject
-{
-    Q_OBJECT
-
-public:
-    FakeWebManager()
-    {
-        server.listen(QHostAddress::LocalHost, 0);
-        connect(&server, &QTcpServer::newConnection, this, [this]() {
-            while (QTcpSocket *socket = server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket]() {
-                    buffer[socket] += socket->readAll();
-                    if (!buffer[socket].contains("\r\n\r\n")) {
-                        return;
-                    }
-                    const QList<QByteArray> lines = buffer.take(socket).split('\n');
-                    requests << QString::fromLatin1(lines.first().trimmed());
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\nConnection: close\r\n\r\n[]");
-                    socket->disconnectFromHost();
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-
-    QTcpServer server;
-    QStringList requests;
-
-private:
-    QHash<QTcpSocket *, QByteArray> buffer;
-};
 
 // Takes the links that would go to the browser.
 class UrlCatcher : public QObject
@@ -423,31 +389,37 @@ private Q_SLOTS:
     void choiceRefreshesAtOnceAndCopiesShownTexts()
     {
         FakeWebManager manager;
-        QVERIFY(manager.server.isListening());
-        const QString port = QString::number(manager.server.serverPort());
+        QVERIFY(manager.isListening());
+        manager.serveStopped();
+        const QString port = QString::number(manager.port());
         // The first choice talks to a closed port; the user's choice to the fake.
         Options::setManagerHostNameOrIP(QStringLiteral("localhost"));
         const auto window = quietWindow();
         auto *ui = MainWindowTestAccess::ui(*window);
         window->updateHostList();
         QCOMPARE(list(*window)->currentRow(), 0);
-        QVERIFY(manager.requests.isEmpty());
+        QVERIFY(manager.requests().isEmpty());
 
         Options::setManagerPortNumber(port);
         list(*window)->setCurrentRow(1);
-        QVERIFY(manager.requests.contains(QStringLiteral("GET /api/server/status HTTP/1.1")));
-        QVERIFY(manager.requests.contains(QStringLiteral("GET /api/profiles HTTP/1.1")));
+        // Asked before the choice returns, without a tick.
+        QCOMPARE(manager.paths("GET"), QList<QByteArray>({"/api/server/status", "/api/profiles", "/api/profiles"}));
         QCOMPARE(Options::managerHostNameOrIP(), QStringLiteral("127.0.0.1"));
         QCOMPARE(ui->hostDisplay->text(), QStringLiteral("127.0.0.1"));
         QCOMPARE(ui->ipInformation->text(), QStringLiteral("lo, Localhost"));
-        QCOMPARE(ui->displayWebManagerPath->text(), QStringLiteral("http://127.0.0.1:") + port);
+        QCOMPARE(ui->displayWebManagerPath->text(), manager.baseUrl());
         QCOMPARE(ui->portDisplay->text(), port);
-        // No profile, so no port: the host and a colon.
-        QCOMPARE(ui->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:"));
+        QCOMPARE(ui->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7624"));
 
         QClipboard *clipboard = QGuiApplication::clipboard();
         ui->copyManagerToClipboard->click();
-        QCOMPARE(clipboard->text(QClipboard::Clipboard), QStringLiteral("http://127.0.0.1:") + port);
+        QCOMPARE(clipboard->text(QClipboard::Clipboard), manager.baseUrl());
+        ui->copyServerToClipboard->click();
+        QCOMPARE(clipboard->text(QClipboard::Clipboard), QStringLiteral("127.0.0.1:7624"));
+
+        // With no profile known, the server address is the host and a colon.
+        manager.setAnswer("GET", "/api/profiles", 200, "[]");
+        window->refreshStatus();
         ui->copyServerToClipboard->click();
         QCOMPARE(clipboard->text(QClipboard::Clipboard), QStringLiteral("127.0.0.1:"));
     }
