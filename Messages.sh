@@ -1,0 +1,39 @@
+#!/bin/sh
+# Extracts the translatable texts of Telvane into the message template
+# $podir/telvane.pot: the i18n() texts of the sources and the texts of the forms and
+# of the settings schema.
+#
+# KDE's translation tooling sets EXTRACTRC, XGETTEXT and podir itself. Run by hand,
+# "sh Messages.sh" uses the project's own form extractor and plain xgettext, and
+# refreshes po/telvane.pot.
+set -eu
+
+top="$(cd "$(dirname "$0")" && pwd)"
+podir="${podir:-$top/po}"
+case "$podir" in
+/*) ;;
+*) podir="$PWD/$podir" ;;
+esac
+
+if [ -z "${EXTRACTRC:-}" ]; then
+    EXTRACTRC="python3 $top/tools/extractrc.py"
+fi
+if [ -z "${XGETTEXT:-}" ]; then
+    XGETTEXT="xgettext --from-code=UTF-8 -C --kde -ci18n \
+        -ki18n:1 -ki18nc:1c,2 -ki18np:1,2 -ki18ncp:1c,2,3 \
+        -kki18n:1 -kki18nc:1c,2 -kki18np:1,2 -kki18ncp:1c,2,3 \
+        -kI18N_NOOP:1 -kI18NC_NOOP:1c,2 -kxi18n:1 -kxi18nc:1c,2 \
+        --package-name=telvane --msgid-bugs-address=https://telvane.org/bugs"
+fi
+
+cd "$top"
+# rc.cpp goes into a folder of its own, so that runs side by side never share it; the
+# search path keeps its name in the template plain "rc.cpp".
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+sources="app mainwindow preferences settings"
+# shellcheck disable=SC2086 # the tools are commands with options
+$EXTRACTRC $(find $sources \( -name '*.ui' -o -name '*.kcfg' \) | LC_ALL=C sort) >"$scratch/rc.cpp"
+# shellcheck disable=SC2086
+$XGETTEXT -D "$scratch" -D . rc.cpp $(find $sources \( -name '*.cpp' -o -name '*.h' \) | LC_ALL=C sort) \
+    -o "$podir/telvane.pot"
