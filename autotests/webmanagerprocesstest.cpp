@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 // The web manager process: its command line, its output and exit in the log, stopping
 // it, and applying the settings. A shell script stands in for indi-web and another for
 // killall; both only record what they were given.
@@ -18,7 +20,7 @@ class WebManagerProcessTest : public QObject
     Q_OBJECT
 
 private:
-    TestEnvironment* environment = nullptr;
+    TestEnvironment *environment = nullptr;
     QTemporaryDir scratch;
     QString fakeIndiWeb;
     QString webRecord;
@@ -26,24 +28,26 @@ private:
     QByteArray inheritedPath;
     QList<MessageRequest> questions;
     QMessageBox::StandardButton answer = QMessageBox::No;
+    // The window as its start-up decisions leave it: the settings applied once.
+    std::unique_ptr<MainWindow> mainWindow;
 
-    static QStringList logLines(MainWindow& window)
+    static QStringList logLines(MainWindow &window)
     {
         return MainWindowTestAccess::ui(window)->webManagerLog->toPlainText().split(QLatin1Char('\n'));
     }
 
     // The log without the time stamps of the program's own entries.
-    static QStringList logTexts(MainWindow& window)
+    static QStringList logTexts(MainWindow &window)
     {
         static const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d:( {2}|$)"));
         QStringList texts = logLines(window);
-        for (QString& text : texts) {
+        for (QString &text : texts) {
             text.remove(stamp);
         }
         return texts;
     }
 
-    static bool logHas(MainWindow& window, const QString& text)
+    static bool logHas(MainWindow &window, const QString &text)
     {
         return logTexts(window).contains(text);
     }
@@ -62,7 +66,7 @@ private:
     {
         QStringList arguments;
         const QStringList lines = webManagerRecord();
-        for (const QString& line : lines) {
+        for (const QString &line : lines) {
             if (line.startsWith(QLatin1String("arg="))) {
                 arguments << line.mid(4);
             }
@@ -70,10 +74,10 @@ private:
         return arguments;
     }
 
-    QString recorded(const QString& key) const
+    QString recorded(const QString &key) const
     {
         const QStringList lines = webManagerRecord();
-        for (const QString& line : lines) {
+        for (const QString &line : lines) {
             if (line.startsWith(key + QLatin1Char('='))) {
                 return line.mid(key.size() + 1);
             }
@@ -95,9 +99,9 @@ private:
         return {QStringLiteral("Python"), QStringLiteral("indi-web"), QStringLiteral("indiserver")};
     }
 
-    static void expectOffline(MainWindow& window)
+    static void expectOffline(MainWindow &window)
     {
-        auto* ui = MainWindowTestAccess::ui(window);
+        auto *ui = MainWindowTestAccess::ui(window);
         QVERIFY(!MainWindowTestAccess::webManagerStarted(window));
         QCOMPARE(ui->statusDisplay->text(), QStringLiteral("Offline"));
         QCOMPARE(ui->serverStatusDisplay->text(), QStringLiteral("Offline"));
@@ -108,9 +112,9 @@ private:
     }
 
     // Fills what stopping must empty, so that a reset shows.
-    static void fillDisplay(MainWindow& window)
+    static void fillDisplay(MainWindow &window)
     {
-        auto* ui = MainWindowTestAccess::ui(window);
+        auto *ui = MainWindowTestAccess::ui(window);
         window.setINDIServerIndicator(true);
         ui->profileBox->addItem(QStringLiteral("Simulators"));
         ui->driversDisplay->addItem(QStringLiteral("Telescope Simulator"));
@@ -118,7 +122,7 @@ private:
     }
 
     // Starts the own web manager, one that waits to be killed, and waits until it runs.
-    bool startWaitingWebManager(MainWindow& window)
+    bool startWaitingWebManager(MainWindow &window)
     {
         qputenv("FAKE_INDI_WEB_EXIT", "wait");
         MainWindowTestAccess::startWebManager(window);
@@ -154,10 +158,20 @@ private Q_SLOTS:
         qputenv("PATH", inheritedPath);
         questions.clear();
         answer = QMessageBox::No;
-        MessageBox::setAnswerer([this](const MessageRequest& request) {
+        MessageBox::setAnswerer([this](const MessageRequest &request) {
             questions.append(request);
             return MessageAnswer{request.buttons.testFlag(answer) ? answer : QMessageBox::Ok, -1};
         });
+        // Any existing file passes for the Python, so that the start-up applies the
+        // settings instead of leading into the preferences.
+        Options::setSystemPython(QStringLiteral("/bin/sh"));
+        mainWindow = std::make_unique<MainWindow>();
+        questions.clear();
+    }
+
+    void cleanup()
+    {
+        mainWindow.reset();
     }
 
     void cleanupTestCase()
@@ -213,13 +227,13 @@ private Q_SLOTS:
         }
         QCOMPARE(webManagerArguments(), arguments);
 
-        MainWindow window;
+        MainWindow &window = *mainWindow;
         MainWindowTestAccess::startWebManager(window);
         QTRY_VERIFY(QFile::exists(webRecord));
         QCOMPARE(recordedArguments(), arguments);
         // Neither the working folder nor the environment is chosen for it.
         QCOMPARE(recorded(QStringLiteral("pwd")), QDir::currentPath());
-        QCOMPARE(recorded(QStringLiteral("PATH")), QString::fromLocal8Bit(inheritedPath));
+        QCOMPARE(recorded(QStringLiteral("PATH")), QString::fromLocal8Bit(qgetenv("PATH")));
         const QStringList texts = logTexts(window);
         const qsizetype started = texts.indexOf(QStringLiteral("INDI Web Manager Started."));
         QVERIFY(started >= 0);
@@ -229,7 +243,7 @@ private Q_SLOTS:
 
     void outputReachesLogWithoutStamp()
     {
-        MainWindow window;
+        MainWindow &window = *mainWindow;
         MainWindowTestAccess::startWebManager(window);
         QTRY_VERIFY(logLines(window).contains(QStringLiteral("fake web manager warning")));
         // Standard output and standard error share one channel, neither stamped.
@@ -251,7 +265,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         qputenv("FAKE_INDI_WEB_EXIT", exitCode);
 
-        MainWindow window;
+        MainWindow &window = *mainWindow;
         MainWindowTestAccess::startWebManager(window);
         QVERIFY(MainWindowTestAccess::webManagerStarted(window));
         QCOMPARE(MainWindowTestAccess::ui(window)->statusDisplay->text(), QStringLiteral("Online"));
@@ -267,7 +281,7 @@ private Q_SLOTS:
 
     void stopOwnWebManager()
     {
-        MainWindow window;
+        MainWindow &window = *mainWindow;
         QVERIFY(startWaitingWebManager(window));
         QPointer<QProcess> process = MainWindowTestAccess::webManagerProcess(window);
         fillDisplay(window);
@@ -286,18 +300,17 @@ private Q_SLOTS:
 
     void windowGoesWithItsWebManager()
     {
-        auto* window = new MainWindow;
-        QVERIFY(startWaitingWebManager(*window));
-        QPointer<QProcess> process = MainWindowTestAccess::webManagerProcess(*window);
+        QVERIFY(startWaitingWebManager(*mainWindow));
+        QPointer<QProcess> process = MainWindowTestAccess::webManagerProcess(*mainWindow);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("QProcess: Destroyed while process .* is still running")));
         // The killed process's exit must not reach the half-destroyed window.
-        delete window;
+        mainWindow.reset();
         QVERIFY(!process);
     }
 
     void startAgainRestartsWithoutQuestion()
     {
-        MainWindow window;
+        MainWindow &window = *mainWindow;
         QVERIFY(startWaitingWebManager(window));
         QPointer<QProcess> first = MainWindowTestAccess::webManagerProcess(window);
         QFile::remove(webRecord);
@@ -329,7 +342,7 @@ private Q_SLOTS:
         QFETCH(QMessageBox::StandardButton, reply);
         answer = reply;
 
-        MainWindow window;
+        MainWindow &window = *mainWindow;
         fillDisplay(window);
         MainWindowTestAccess::statusTimer(window).start();
         MainWindowTestAccess::stopWebManager(window);
@@ -349,7 +362,7 @@ private Q_SLOTS:
     {
         qputenv("FAKE_KILLALL_SLEEP", "10");
         answer = QMessageBox::Yes;
-        MainWindow window;
+        MainWindow &window = *mainWindow;
         QElapsedTimer clock;
         clock.start();
         MainWindowTestAccess::stopWebManager(window);
@@ -360,7 +373,7 @@ private Q_SLOTS:
 
     void updateWhileRunningRestarts()
     {
-        MainWindow window;
+        MainWindow &window = *mainWindow;
         QVERIFY(startWaitingWebManager(window));
         QPointer<QProcess> first = MainWindowTestAccess::webManagerProcess(window);
         QFile::remove(webRecord);
@@ -432,7 +445,7 @@ private Q_SLOTS:
         Options::setINDIPrefix(QStringLiteral("/opt/indi"));
         qputenv("GSCDAT", "earlier");
 
-        MainWindow window;
+        MainWindow &window = *mainWindow;
         MainWindowTestAccess::updateSettings(window);
 
         // Switched on, the prefix and the drivers go back to their defaults; the
@@ -446,7 +459,7 @@ private Q_SLOTS:
         QCOMPARE(qgetenv("PATH"), QFile::encodeName(path));
 
         const QStringList texts = logTexts(window);
-        const qsizetype welcome = texts.indexOf(welcomeBlock().first());
+        const qsizetype welcome = texts.lastIndexOf(welcomeBlock().first());
         QVERIFY(welcome >= 0);
         QCOMPARE(texts.mid(welcome, 8), welcomeBlock());
         QCOMPARE(texts.value(welcome + 8),
@@ -522,7 +535,7 @@ private Q_SLOTS:
         Options::setEnableWebManagerLogFile(enabled);
         Options::setLogFilePath(logFolder + QStringLiteral("/manager.txt"));
 
-        MainWindow window;
+        MainWindow &window = *mainWindow;
         MainWindowTestAccess::currentLogFile(window) = QStringLiteral("unchanged");
         const QDateTime before = QDateTime::currentDateTime();
         MainWindowTestAccess::updateSettings(window);
@@ -564,7 +577,7 @@ private Q_SLOTS:
         QVERIFY(QFile::link(fakeIndiWeb, executable));
         Options::setINDIWebVENVPath(venv.path());
 
-        MainWindow window;
+        MainWindow &window = *mainWindow;
         MainWindowTestAccess::startWebManager(window);
         QTRY_VERIFY(QFile::exists(webRecord));
         QVERIFY(logHas(window, webManagerCommandLine(executable, webManagerArguments())));
@@ -576,7 +589,7 @@ private Q_SLOTS:
         ExternalPrograms::systemIndiWeb = scratch.filePath(QStringLiteral("no-system-indi-web"));
         Options::setINDIWebVENVPath(scratch.filePath(QStringLiteral("no-venv")));
 
-        MainWindow window;
+        MainWindow &window = *mainWindow;
         MainWindowTestAccess::startWebManager(window);
         QTRY_VERIFY(!MainWindowTestAccess::webManagerStarted(window));
         QVERIFY(logTexts(window).filter(QStringLiteral("INDI Web Manager could not be started: ")).size() == 1);

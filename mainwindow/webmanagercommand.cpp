@@ -25,12 +25,12 @@ QStringList webManagerArguments()
     return arguments;
 }
 
-QString webManagerCommandLine(const QString& program, const QStringList& arguments)
+QString webManagerCommandLine(const QString &program, const QStringList &arguments)
 {
     return program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
 }
 
-QString datedLogFileName(const QString& logFilePath, const QDateTime& time)
+QString datedLogFileName(const QString &logFilePath, const QDateTime &time)
 {
     const QLatin1StringView extension(".txt");
     // Only the file name's own extension goes: a folder named "notes.txt" keeps its
@@ -42,7 +42,7 @@ QString datedLogFileName(const QString& logFilePath, const QDateTime& time)
     return base + QLatin1Char('_') + time.toString(QStringLiteral("yyyy-MM-ddThh-mm")) + extension;
 }
 
-bool logFolderUsable(const QString& logFilePath)
+bool logFolderUsable(const QString &logFilePath)
 {
     const QFileInfo folder(QFileInfo(logFilePath).absolutePath());
     return folder.isDir() && folder.isWritable();
@@ -62,12 +62,12 @@ QStringList welcomeBlock()
     };
 }
 
-QString environmentPath(const QString& systemPython, const QString& serverPath, const QString& driversPath)
+QString environmentPath(const QString &systemPython, const QString &serverPath, const QString &driversPath)
 {
     return systemPython + QLatin1Char(':') + serverPath + QLatin1Char(':') + driversPath + QStringLiteral(":/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin");
 }
 
-QString exportLine(const QString& name, const QString& value)
+QString exportLine(const QString &name, const QString &value)
 {
     QString escaped = value;
     escaped.replace(QLatin1Char(' '), QStringLiteral("\\ "));

@@ -34,8 +34,8 @@ void MainWindow::startWebManager()
     // The log view is the receiving context: the window's widgets go before its
     // process children, so a process killed by the window's destruction reports
     // to nothing half destroyed.
-    QObject* log = ui->webManagerLog;
-    QProcess* process = webManagerProcess;
+    QObject *log = ui->webManagerLog;
+    QProcess *process = webManagerProcess;
     connect(process, &QProcess::finished, log, [this](int result) {
         managerClosed(result);
     });
@@ -150,7 +150,7 @@ void MainWindow::updateSettings()
     }
 
     const QStringList welcome = welcomeBlock();
-    for (const QString& line : welcome) {
+    for (const QString &line : welcome) {
         createManagerLogEntry(line);
     }
 
@@ -183,14 +183,14 @@ void MainWindow::configureEnvironment()
     setEnvironmentPath(QStringLiteral("GSCDAT"), Options::gSCPath());
 }
 
-void MainWindow::setEnvironmentVariable(const QString& name, const QString& value)
+void MainWindow::setEnvironmentVariable(const QString &name, const QString &value)
 {
     // The file-system encoding, so that a path reaches the children as it is named.
     qputenv(name.toUtf8().constData(), QFile::encodeName(value));
     createManagerLogEntry(exportLine(name, value));
 }
 
-void MainWindow::setEnvironmentPath(const QString& name, const QString& path)
+void MainWindow::setEnvironmentPath(const QString &name, const QString &path)
 {
     if (QFileInfo::exists(path)) {
         setEnvironmentVariable(name, path);
