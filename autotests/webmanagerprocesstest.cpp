@@ -401,6 +401,18 @@ private Q_SLOTS:
         QCOMPARE(texts.mid(stopped, expected.size()), expected);
     }
 
+    void updateShowsNewCustomHost()
+    {
+        MainWindow &window = *mainWindow;
+        Options::setCustomHostNameOrIP(QStringLiteral("127.0.0.3"));
+        MainWindowTestAccess::updateSettings(window);
+        auto *ui = MainWindowTestAccess::ui(window);
+        QVERIFY(!ui->ipListDisplay->findItems(QStringLiteral("127.0.0.3"), Qt::MatchExactly).isEmpty());
+        QCOMPARE(ui->ipListDisplay->currentItem()->text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(ui->displayWebManagerPath->text(), QStringLiteral("http://127.0.0.1:") + Options::managerPortNumber());
+        QCOMPARE(ui->displayWebManagerPath->cursorPosition(), 0);
+    }
+
     void welcomeBlockLines()
     {
         const QStringList lines = welcomeBlock();

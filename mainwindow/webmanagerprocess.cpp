@@ -131,6 +131,8 @@ void MainWindow::updateSettings()
         stopWebManager();
     }
 
+    // Rebuilt whatever the addresses say: the custom host may be new.
+    hostListOutdated = true;
     updateHostList();
     ui->ipListDisplay->adjustSize();
     ui->displayWebManagerPath->setText(webManagerURL());
