@@ -86,6 +86,11 @@ struct MainWindowTestAccess
     {
         window.updateSettings();
     }
+    // For checking what the slot is connected to.
+    static constexpr auto updateSettingsSlot()
+    {
+        return &MainWindow::updateSettings;
+    }
     static void showPreferences(MainWindow& window)
     {
         window.showPreferences();
