@@ -7,18 +7,20 @@
 
 #include <QApplication>
 
-int main(int argc, char* argv[])
+int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(TELVANE_VERSION_STRING));
     KLocalizedString::setApplicationDomain(QByteArrayLiteral("telvane"));
+    // Lets the desktop match the window to its desktop entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.telvane.Telvane"));
 
     if (isSuperuserName(QString::fromUtf8(qgetenv("USER")))) {
         MessageBox::information(QStringLiteral("message"),
                                 i18n("Please do not run Telvane as sudo or root. This is not supported.  It will cause issues and is not good practice"));
     }
 
-    auto* window = new MainWindow();
+    auto *window = new MainWindow();
     window->show();
     const int result = app.exec();
     delete window;

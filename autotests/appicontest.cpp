@@ -40,8 +40,8 @@ private Q_SLOTS:
         qint64 total = 0;
         int farOff = 0;
         for (int y = 0; y < size; ++y) {
-            const uchar* a = svg.constScanLine(y);
-            const uchar* b = png.constScanLine(y);
+            const uchar *a = svg.constScanLine(y);
+            const uchar *b = png.constScanLine(y);
             for (int x = 0; x < size * 4; x += 4) {
                 int worst = 0;
                 for (int c = 0; c < 4; ++c) {

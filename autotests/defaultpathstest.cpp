@@ -17,9 +17,9 @@ private:
     QTemporaryDir root;
 
     // Creates empty files under the search root, by their paths as the search knows them.
-    void createFiles(const QStringList& paths)
+    void createFiles(const QStringList &paths)
     {
-        for (const QString& path : paths) {
+        for (const QString &path : paths) {
             const QString file = root.path() + path;
             QVERIFY(QDir().mkpath(QFileInfo(file).path()));
             QFile f(file);

@@ -23,12 +23,12 @@ class MainWindowFormTest : public QObject
     };
 
     // One entry per layout item: the object name, with the cell and span for grids.
-    static QStringList describeItems(QLayout* layout)
+    static QStringList describeItems(QLayout *layout)
     {
         QStringList items;
-        auto* grid = qobject_cast<QGridLayout*>(layout);
+        auto *grid = qobject_cast<QGridLayout *>(layout);
         for (int i = 0; i < layout->count(); ++i) {
-            QLayoutItem* item = layout->itemAt(i);
+            QLayoutItem *item = layout->itemAt(i);
             QString name = QStringLiteral("spacer");
             if (item->widget())
                 name = item->widget()->objectName();
@@ -49,7 +49,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("className");
-        const QList<std::pair<const char*, const char*>> objects = {
+        const QList<std::pair<const char *, const char *>> objects = {
             {"MainWindow", "QMainWindow"},
             {"centralWidget", "QWidget"},
             {"menuBar", "QMenuBar"},
@@ -111,7 +111,7 @@ private Q_SLOTS:
             {"webManagerLog", "QPlainTextEdit"},
             {"clearLog", "QPushButton"},
         };
-        for (const auto& [name, className] : objects)
+        for (const auto &[name, className] : objects)
             QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(className);
     }
 
@@ -120,7 +120,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, className);
         Form form;
-        QObject* object = name == form.window.objectName() ? &form.window : form.window.findChild<QObject*>(name);
+        QObject *object = name == form.window.objectName() ? &form.window : form.window.findChild<QObject *>(name);
         QVERIFY(object);
         QCOMPARE(QString::fromLatin1(object->metaObject()->className()), className);
     }
@@ -174,10 +174,10 @@ private Q_SLOTS:
         QFETCH(QString, layout);
         QFETCH(QStringList, items);
         Form form;
-        auto* found = form.window.findChild<QLayout*>(layout);
+        auto *found = form.window.findChild<QLayout *>(layout);
         QVERIFY(found);
         QStringList actual = describeItems(found);
-        if (qobject_cast<QGridLayout*>(found)) {
+        if (qobject_cast<QGridLayout *>(found)) {
             actual.sort();
             items.sort();
         }
@@ -212,9 +212,9 @@ private Q_SLOTS:
         QFETCH(int, verticalSpacing);
         QFETCH(QMargins, margins);
         Form form;
-        auto* found = form.window.findChild<QLayout*>(layout);
+        auto *found = form.window.findChild<QLayout *>(layout);
         QVERIFY(found);
-        if (auto* grid = qobject_cast<QGridLayout*>(found)) {
+        if (auto *grid = qobject_cast<QGridLayout *>(found)) {
             QCOMPARE(grid->horizontalSpacing(), horizontalSpacing);
             QCOMPARE(grid->verticalSpacing(), verticalSpacing);
         } else {
@@ -295,7 +295,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, property);
         QFETCH(QVariant, value);
         Form form;
-        QObject* object = name == form.window.objectName() ? &form.window : form.window.findChild<QObject*>(name);
+        QObject *object = name == form.window.objectName() ? &form.window : form.window.findChild<QObject *>(name);
         QVERIFY(object);
         QCOMPARE(object->property(property.constData()), value);
     }
@@ -304,9 +304,9 @@ private Q_SLOTS:
     {
         Form form;
         const QStringList ownWhatsThis = {u"ipInformation"_s, u"ipListDisplay"_s};
-        const auto widgets = form.window.findChildren<QWidget*>();
+        const auto widgets = form.window.findChildren<QWidget *>();
         int withTooltip = 0;
-        for (QWidget* widget : widgets) {
+        for (QWidget *widget : widgets) {
             if (widget->toolTip().isEmpty() || ownWhatsThis.contains(widget->objectName()))
                 continue;
             ++withTooltip;
@@ -328,9 +328,9 @@ private Q_SLOTS:
     void menus()
     {
         Form form;
-        auto texts = [](QWidget* widget) {
+        auto texts = [](QWidget *widget) {
             QStringList result;
-            for (QAction* action : widget->actions())
+            for (QAction *action : widget->actions())
                 result << (action->isSeparator() ? u"--"_s : action->text());
             return result;
         };
@@ -349,8 +349,8 @@ private Q_SLOTS:
                               u"OS X Build Script"_s,
                               u"INDI Clients for this app"_s}));
         QCOMPARE(form.ui.actionAbout->parent(), &form.window);
-        QVERIFY(form.window.findChildren<QToolBar*>().isEmpty());
-        QVERIFY(!form.window.findChild<QStatusBar*>());
+        QVERIFY(form.window.findChildren<QToolBar *>().isEmpty());
+        QVERIFY(!form.window.findChild<QStatusBar *>());
     }
 
     void focusOrder()
@@ -382,7 +382,7 @@ private Q_SLOTS:
             u"clearLog"_s,
         };
         QStringList chain;
-        for (QWidget* widget = form.window.nextInFocusChain(); widget != &form.window; widget = widget->nextInFocusChain()) {
+        for (QWidget *widget = form.window.nextInFocusChain(); widget != &form.window; widget = widget->nextInFocusChain()) {
             if (widget->focusPolicy() != Qt::NoFocus && !widget->objectName().isEmpty() && !widget->objectName().startsWith(u"qt_"_s))
                 chain << widget->objectName();
         }
@@ -427,7 +427,7 @@ private Q_SLOTS:
     void emptyGridCellsTakeNoSpace()
     {
         Form form;
-        QGridLayout* grid = form.ui.gridLayout_2;
+        QGridLayout *grid = form.ui.gridLayout_2;
         QCOMPARE(grid->rowCount(), 8);
         QCOMPARE(grid->columnCount(), 5);
         for (int i = 0; i < grid->count(); ++i) {

@@ -14,9 +14,9 @@ class MainWindowShellTest : public QObject
     Q_OBJECT
 
 private:
-    TestEnvironment* environment = nullptr;
+    TestEnvironment *environment = nullptr;
 
-    static QStringList logLines(MainWindow& window)
+    static QStringList logLines(MainWindow &window)
     {
         return MainWindowTestAccess::ui(window)->webManagerLog->toPlainText().split(QLatin1Char('\n'));
     }
@@ -55,11 +55,11 @@ private Q_SLOTS:
     void trayMenuHasPlainEntries()
     {
         MainWindow window;
-        auto* tray = window.findChild<QSystemTrayIcon*>();
+        auto *tray = window.findChild<QSystemTrayIcon *>();
         QVERIFY(tray);
         QStringList texts;
         const auto actions = tray->contextMenu()->actions();
-        for (const QAction* action : actions) {
+        for (const QAction *action : actions) {
             texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
         }
         // The start-up decisions have already set the web manager's entry offline.
@@ -104,13 +104,13 @@ private Q_SLOTS:
         QFETCH(QString, trayIcon);
 
         MainWindow window;
-        auto* ui = MainWindowTestAccess::ui(window);
+        auto *ui = MainWindowTestAccess::ui(window);
         // Start from the opposite state so that every part visibly changes.
         server ? window.setINDIServerIndicator(!online) : window.setWebManagerIndicator(!online);
         server ? window.setINDIServerIndicator(online) : window.setWebManagerIndicator(online);
 
-        QLineEdit* field = server ? ui->serverStatusDisplay : ui->statusDisplay;
-        QAction* action = server ? MainWindowTestAccess::serverStatusAction(window) : MainWindowTestAccess::managerStatusAction(window);
+        QLineEdit *field = server ? ui->serverStatusDisplay : ui->statusDisplay;
+        QAction *action = server ? MainWindowTestAccess::serverStatusAction(window) : MainWindowTestAccess::managerStatusAction(window);
         QCOMPARE(field->text(), fieldText);
         QCOMPARE(field->styleSheet(), styleSheet);
         QCOMPARE(action->text(), trayText);
@@ -120,7 +120,7 @@ private Q_SLOTS:
     void managerOfflineResetsEverything()
     {
         MainWindow window;
-        auto* ui = MainWindowTestAccess::ui(window);
+        auto *ui = MainWindowTestAccess::ui(window);
         window.setWebManagerIndicator(true);
         window.setINDIServerIndicator(true);
         ui->profileBox->addItems({QStringLiteral("Simulators"), QStringLiteral("Observatory")});
@@ -184,7 +184,7 @@ private Q_SLOTS:
         MainWindow window;
         const QSize compact = MainWindowTestAccess::compactSize(window);
         QVERIFY(compact.isValid());
-        auto* ui = MainWindowTestAccess::ui(window);
+        auto *ui = MainWindowTestAccess::ui(window);
 
         ui->showLog->setChecked(true);
         QVERIFY(ui->logViewer->isVisibleTo(&window));
@@ -298,7 +298,7 @@ private Q_SLOTS:
         QFETCH(int, code);
         QFETCH(QString, message);
         MainWindow window;
-        auto* ui = MainWindowTestAccess::ui(window);
+        auto *ui = MainWindowTestAccess::ui(window);
         MainWindowTestAccess::webManagerStarted(window) = true;
         window.setWebManagerIndicator(true);
         ui->profileBox->addItem(QStringLiteral("Simulators"));

@@ -6,92 +6,95 @@
 // Lets the tests reach the window's private members and slots.
 struct MainWindowTestAccess
 {
-    static Ui::MainWindow* ui(MainWindow& window)
+    static Ui::MainWindow *ui(MainWindow &window)
     {
         return window.ui;
     }
-    static bool& webManagerStarted(MainWindow& window)
+    static bool &webManagerStarted(MainWindow &window)
     {
         return window.webManagerStarted;
     }
-    static QPointer<QProcess>& webManagerProcess(MainWindow& window)
+    static QPointer<QProcess> &webManagerProcess(MainWindow &window)
     {
         return window.webManagerProcess;
     }
-    static QSize compactSize(MainWindow& window)
+    static QSize compactSize(MainWindow &window)
     {
         return window.compactSize;
     }
-    static QTimer& statusTimer(MainWindow& window)
+    static QTimer &statusTimer(MainWindow &window)
     {
         return window.statusTimer;
     }
-    static QAction* managerStatusAction(MainWindow& window)
+    static QAction *managerStatusAction(MainWindow &window)
     {
         return window.managerStatusAction;
     }
-    static QAction* serverStatusAction(MainWindow& window)
+    static QAction *serverStatusAction(MainWindow &window)
     {
         return window.serverStatusAction;
     }
-    static QStringList& shownProfiles(MainWindow& window)
+    static QStringList &shownProfiles(MainWindow &window)
     {
         return window.shownProfiles;
     }
-    static QString& shownActiveProfile(MainWindow& window)
+    static QString &shownActiveProfile(MainWindow &window)
     {
         return window.shownActiveProfile;
     }
-    static QString& shownDrivers(MainWindow& window)
+    static QString &shownDrivers(MainWindow &window)
     {
         return window.shownDrivers;
     }
-    static QString& currentLogFile(MainWindow& window)
+    static QList<QHostAddress> &shownAddresses(MainWindow &window)
+    {
+        return window.shownAddresses;
+    }
+    static bool &hostListOutdated(MainWindow &window)
+    {
+        return window.hostListOutdated;
+    }
+    static QString &currentLogFile(MainWindow &window)
     {
         return window.currentLogFile;
     }
-    static void createManagerLogEntry(MainWindow& window, const QString& text)
+    static void createManagerLogEntry(MainWindow &window, const QString &text)
     {
         window.createManagerLogEntry(text);
     }
-    static void appendManagerLogEntry(MainWindow& window, const QString& entry)
+    static void appendManagerLogEntry(MainWindow &window, const QString &entry)
     {
         window.appendManagerLogEntry(entry);
     }
-    static void managerClosed(MainWindow& window, int result)
+    static void managerClosed(MainWindow &window, int result)
     {
         window.managerClosed(result);
     }
-    static void setLogVisible(MainWindow& window, bool visible)
+    static void setLogVisible(MainWindow &window, bool visible)
     {
         window.setLogVisible(visible);
     }
-    static void startWebManager(MainWindow& window)
+    static void startWebManager(MainWindow &window)
     {
         window.startWebManager();
     }
-    static void stopWebManager(MainWindow& window)
+    static void stopWebManager(MainWindow &window)
     {
         window.stopWebManager();
     }
-    static void startINDIServer(MainWindow& window)
+    static void startINDIServer(MainWindow &window)
     {
         window.startINDIServer();
     }
-    static void stopINDIServer(MainWindow& window)
+    static void stopINDIServer(MainWindow &window)
     {
         window.stopINDIServer();
     }
-    static void updateSettings(MainWindow& window)
+    static void updateSettings(MainWindow &window)
     {
         window.updateSettings();
     }
-    // For checking what the slot is connected to.
-    static constexpr auto updateSettingsSlot()
-    {
-        return &MainWindow::updateSettings;
-    }
-    static void showPreferences(MainWindow& window)
+    static void showPreferences(MainWindow &window)
     {
         window.showPreferences();
     }

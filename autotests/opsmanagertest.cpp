@@ -28,7 +28,7 @@ const QString noPassword = QStringLiteral(
     "do it using the following steps in a Terminal.");
 
 // The unit file, line by line.
-QString expectedUnit(int delay, const QString& home, const QString& user, const QString& executable)
+QString expectedUnit(int delay, const QString &home, const QString &user, const QString &executable)
 {
     const QStringList lines{
         QStringLiteral("[Unit]"),
@@ -49,7 +49,7 @@ QString expectedUnit(int delay, const QString& home, const QString& user, const 
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-QByteArray readFile(const QString& path)
+QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -63,11 +63,11 @@ struct SudoCall
     bool lineFeed = false;
 };
 
-QList<SudoCall> sudoCalls(const QString& log)
+QList<SudoCall> sudoCalls(const QString &log)
 {
     QList<SudoCall> calls;
     const QStringList lines = QString::fromUtf8(readFile(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString& line : lines) {
+    for (const QString &line : lines) {
         if (line == QLatin1String("call")) {
             calls.append(SudoCall());
         } else if (line.startsWith(QLatin1String("arg="))) {
@@ -88,11 +88,11 @@ public:
     DebugOutput()
     {
         self = this;
-        previousHandler = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        previousHandler = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
             self->messages.append(message);
             self->previousHandler(type, context, message);
         });
-        previousFilter = QLoggingCategory::installFilter([](QLoggingCategory* category) {
+        previousFilter = QLoggingCategory::installFilter([](QLoggingCategory *category) {
             category->setEnabled(QtDebugMsg, true);
             category->setEnabled(QtInfoMsg, true);
         });
@@ -106,7 +106,7 @@ public:
     QStringList messages;
 
 private:
-    static inline DebugOutput* self = nullptr;
+    static inline DebugOutput *self = nullptr;
     QtMessageHandler previousHandler = nullptr;
     QLoggingCategory::CategoryFilter previousFilter = nullptr;
 };
@@ -117,17 +117,17 @@ class OpsManagerTest : public QObject
     Q_OBJECT
 
 private:
-    TestEnvironment* environment = nullptr;
-    MainWindow* window = nullptr;
+    TestEnvironment *environment = nullptr;
+    MainWindow *window = nullptr;
     QList<InputRequest> requests;
     QList<InputAnswer> answers;
     QString sudoLog;
     QString systemFolder;
 
     template<typename T>
-    static T* child(QObject* page, const char* name)
+    static T *child(QObject *page, const char *name)
     {
-        return page->findChild<T*>(QLatin1String(name));
+        return page->findChild<T *>(QLatin1String(name));
     }
 
     QString home() const
@@ -145,14 +145,14 @@ private:
         return systemFolder + QStringLiteral("/telvane.service");
     }
 
-    void answer(const InputAnswer& reply)
+    void answer(const InputAnswer &reply)
     {
         answers.append(reply);
     }
 
     void answerDialogs()
     {
-        InputDialogs::setAnswerer([this](const InputRequest& request) {
+        InputDialogs::setAnswerer([this](const InputRequest &request) {
             requests.append(request);
             return answers.isEmpty() ? InputAnswer() : answers.takeFirst();
         });
@@ -198,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(page.objectName(), QStringLiteral("OpsManager"));
         QVERIFY(child<QLineEdit>(&page, "kcfg_ManagerHostNameOrIP")->isReadOnly());
         QVERIFY(!child<QLineEdit>(&page, "kcfg_CustomHostNameOrIP")->isReadOnly());
-        auto* launch = child<QCheckBox>(&page, "launchAtStartup");
+        auto *launch = child<QCheckBox>(&page, "launchAtStartup");
         const QString tip = QStringLiteral(
             "If enabled, this will create a startup file for Linux (service file in systemd) or OS X (plist file in Launch Agents) that will automatically "
             "launch "
@@ -216,20 +216,20 @@ private Q_SLOTS:
         Options::setLogFilePathDefault(true);
         Options::setLogFilePath(QStringLiteral("/stored/log.txt"));
 
-        const QList<KConfigDialog*> before = window->findChildren<KConfigDialog*>();
+        const QList<KConfigDialog *> before = window->findChildren<KConfigDialog *>();
         MainWindowTestAccess::showPreferences(*window);
-        OpsManager* page = nullptr;
-        const auto dialogs = window->findChildren<KConfigDialog*>();
-        for (KConfigDialog* dialog : dialogs) {
+        OpsManager *page = nullptr;
+        const auto dialogs = window->findChildren<KConfigDialog *>();
+        for (KConfigDialog *dialog : dialogs) {
             if (!before.contains(dialog)) {
-                page = dialog->findChild<OpsManager*>();
+                page = dialog->findChild<OpsManager *>();
             }
         }
         QVERIFY(page);
-        auto* port = child<QLineEdit>(page, "kcfg_ManagerPortNumber");
-        auto* portDefault = child<QCheckBox>(page, "kcfg_ManagerPortNumberDefault");
-        auto* log = child<QLineEdit>(page, "kcfg_LogFilePath");
-        auto* logDefault = child<QCheckBox>(page, "kcfg_LogFilePathDefault");
+        auto *port = child<QLineEdit>(page, "kcfg_ManagerPortNumber");
+        auto *portDefault = child<QCheckBox>(page, "kcfg_ManagerPortNumberDefault");
+        auto *log = child<QLineEdit>(page, "kcfg_LogFilePath");
+        auto *logDefault = child<QCheckBox>(page, "kcfg_LogFilePathDefault");
 
         QTRY_COMPARE(port->text(), QStringLiteral("8624"));
         QVERIFY(port->isReadOnly());
@@ -273,7 +273,7 @@ private Q_SLOTS:
         }
         OpsManager page(window);
         page.setServiceFilePath(scratchServiceFile());
-        auto* launch = child<QCheckBox>(&page, "launchAtStartup");
+        auto *launch = child<QCheckBox>(&page, "launchAtStartup");
         launch->setChecked(!installed);
         QTRY_COMPARE(launch->isChecked(), installed);
 
@@ -430,7 +430,7 @@ private Q_SLOTS:
         DebugOutput debug;
         OpsManager page(window);
         page.setServiceFilePath(scratchServiceFile());
-        auto* launch = child<QCheckBox>(&page, "launchAtStartup");
+        auto *launch = child<QCheckBox>(&page, "launchAtStartup");
 
         // The file decides, not the look of the box.
         launch->setChecked(true);
@@ -467,14 +467,14 @@ private Q_SLOTS:
 
         // The password travels on standard input only.
         calls += removal;
-        for (const SudoCall& call : std::as_const(calls)) {
+        for (const SudoCall &call : std::as_const(calls)) {
             QCOMPARE(call.input, password);
             QVERIFY(call.lineFeed);
-            for (const QString& argument : call.arguments) {
+            for (const QString &argument : call.arguments) {
                 QVERIFY(!argument.contains(QLatin1String("pass word")));
             }
         }
-        for (const QString& message : std::as_const(debug.messages)) {
+        for (const QString &message : std::as_const(debug.messages)) {
             QVERIFY2(!message.contains(QLatin1String("pass word")), qPrintable(message));
         }
         QVERIFY(!MainWindowTestAccess::ui(*window)->webManagerLog->toPlainText().contains(QLatin1String("pass word")));
@@ -503,11 +503,11 @@ private Q_SLOTS:
     void realInputDialogs()
     {
         InputDialogs::setAnswerer({});
-        auto whenShown = [](std::function<void(QInputDialog*)> act) {
-            auto* timer = new QTimer;
+        auto whenShown = [](std::function<void(QInputDialog *)> act) {
+            auto *timer = new QTimer;
             timer->setInterval(10);
             QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-                if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+                if (auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())) {
                     timer->deleteLater();
                     timer->stop();
                     act(dialog);
@@ -517,7 +517,7 @@ private Q_SLOTS:
         };
 
         QLineEdit::EchoMode echo = QLineEdit::Normal;
-        whenShown([&echo](QInputDialog* dialog) {
+        whenShown([&echo](QInputDialog *dialog) {
             echo = dialog->textEchoMode();
             dialog->setTextValue(QStringLiteral("typed"));
             dialog->accept();
@@ -528,7 +528,7 @@ private Q_SLOTS:
         QCOMPARE(echo, QLineEdit::Password);
 
         QList<int> bounds;
-        whenShown([&bounds](QInputDialog* dialog) {
+        whenShown([&bounds](QInputDialog *dialog) {
             bounds = {dialog->intValue(), dialog->intMinimum(), dialog->intMaximum(), dialog->intStep()};
             dialog->reject();
         });

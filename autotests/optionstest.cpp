@@ -19,7 +19,7 @@ private:
     QTemporaryDir home;
     QString configFile;
 
-    void writeConfig(const QByteArray& contents)
+    void writeConfig(const QByteArray &contents)
     {
         QFile file(configFile);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -81,7 +81,7 @@ private Q_SLOTS:
         struct Entry
         {
             int group;
-            const char* key;
+            const char *key;
             bool isBool;
         };
         const Entry expected[] = {
@@ -96,16 +96,16 @@ private Q_SLOTS:
         const KConfigSkeletonItem::List items = Options::self()->items();
         QCOMPARE(items.size(), int(std::size(expected)));
         for (int i = 0; i < items.size(); ++i) {
-            const KConfigSkeletonItem* item = items.at(i);
+            const KConfigSkeletonItem *item = items.at(i);
             const QString key = QLatin1String(expected[i].key);
             QCOMPARE(item->key(), key);
             QCOMPARE(item->name(), key);
             QCOMPARE(item->group(), groups.at(expected[i].group));
             if (expected[i].isBool) {
-                QVERIFY2(dynamic_cast<const KConfigSkeleton::ItemBool*>(item), expected[i].key);
+                QVERIFY2(dynamic_cast<const KConfigSkeleton::ItemBool *>(item), expected[i].key);
             } else {
-                QVERIFY2(dynamic_cast<const KConfigSkeleton::ItemString*>(item), expected[i].key);
-                QVERIFY2(!dynamic_cast<const KConfigSkeleton::ItemPath*>(item), expected[i].key);
+                QVERIFY2(dynamic_cast<const KConfigSkeleton::ItemString *>(item), expected[i].key);
+                QVERIFY2(!dynamic_cast<const KConfigSkeleton::ItemPath *>(item), expected[i].key);
             }
             QVERIFY2(!item->label().isEmpty(), expected[i].key);
             if (key == u"ManagerPortNumber"_s) {

@@ -15,21 +15,12 @@
 
 namespace
 {
-// QObject::receivers is protected; a derived class may name it.
-struct Connections : QObject
-{
-    static int count(const QObject* sender, const char* signal)
-    {
-        return (sender->*(&Connections::receivers))(signal);
-    }
-};
-
-QImage rendered(const QIcon& icon)
+QImage rendered(const QIcon &icon)
 {
     return icon.pixmap(QSize(32, 32)).toImage();
 }
 
-QImage rendered(const QString& path)
+QImage rendered(const QString &path)
 {
     return rendered(QIcon(path));
 }
@@ -40,16 +31,16 @@ class PreferencesDialogTest : public QObject
     Q_OBJECT
 
 private:
-    TestEnvironment* environment = nullptr;
+    TestEnvironment *environment = nullptr;
 
     // Opens the preferences and returns the dialog that this call created.
-    static KConfigDialog* openPreferences(MainWindow& window)
+    static KConfigDialog *openPreferences(MainWindow &window)
     {
-        const QList<KConfigDialog*> before = window.findChildren<KConfigDialog*>();
+        const QList<KConfigDialog *> before = window.findChildren<KConfigDialog *>();
         MainWindowTestAccess::showPreferences(window);
-        KConfigDialog* created = nullptr;
-        const auto after = window.findChildren<KConfigDialog*>();
-        for (KConfigDialog* dialog : after) {
+        KConfigDialog *created = nullptr;
+        const auto after = window.findChildren<KConfigDialog *>();
+        for (KConfigDialog *dialog : after) {
             if (!before.contains(dialog)) {
                 created = dialog;
             }
@@ -57,10 +48,15 @@ private:
         return created;
     }
 
-    static QList<KPageWidgetItem*> pages(KConfigDialog* dialog)
+    static int welcomes(MainWindow &window)
     {
-        auto* model = qobject_cast<KPageWidgetModel*>(dialog->findChild<KPageWidget*>()->model());
-        QList<KPageWidgetItem*> items;
+        return MainWindowTestAccess::ui(window)->webManagerLog->toPlainText().count(QLatin1String("Welcome to Telvane 1.8"));
+    }
+
+    static QList<KPageWidgetItem *> pages(KConfigDialog *dialog)
+    {
+        auto *model = qobject_cast<KPageWidgetModel *>(dialog->findChild<KPageWidget *>()->model());
+        QList<KPageWidgetItem *> items;
         for (int row = 0; row < model->rowCount(); ++row) {
             items.append(model->item(model->index(row, 0)));
         }
@@ -81,6 +77,11 @@ private Q_SLOTS:
         delete environment;
     }
 
+    void init()
+    {
+        Options::setCustomHostNameOrIP(QString());
+    }
+
     void everyCallOpensANewDialog()
     {
         MainWindow window;
@@ -93,7 +94,7 @@ private Q_SLOTS:
         QVERIFY(second->isVisible());
         QVERIFY(!first->isModal());
         QCOMPARE(second->objectName(), QStringLiteral("Preferences Dialog"));
-        QVERIFY(first->findChild<OpsManager*>() != second->findChild<OpsManager*>());
+        QVERIFY(first->findChild<OpsManager *>() != second->findChild<OpsManager *>());
     }
 
     void pages_data()
@@ -115,10 +116,10 @@ private Q_SLOTS:
         QPalette palette = window.palette();
         palette.setColor(QPalette::Window, QColor::fromHsl(0, 0, lightness));
         window.setPalette(palette);
-        KConfigDialog* dialog = openPreferences(window);
+        KConfigDialog *dialog = openPreferences(window);
         QVERIFY(dialog);
 
-        const QList<KPageWidgetItem*> items = pages(dialog);
+        const QList<KPageWidgetItem *> items = pages(dialog);
         QCOMPARE(items.size(), 2);
         QCOMPARE(items[0]->name(), QStringLiteral("Web Manager Options"));
         QCOMPARE(items[1]->name(), QStringLiteral("Configuration Options"));
@@ -128,29 +129,28 @@ private Q_SLOTS:
         QCOMPARE(rendered(items[1]->icon()), rendered(configurationIcon));
         QCOMPARE(dialog->currentPage(), items[0]);
 
-        QVERIFY(items[0]->widget()->findChild<OpsManager*>());
+        QVERIFY(items[0]->widget()->findChild<OpsManager *>());
         bool configurationPage = false;
-        const auto widgets = items[1]->widget()->findChildren<QWidget*>();
-        for (QWidget* widget : widgets) {
-            configurationPage = configurationPage || dynamic_cast<OpsConfiguration*>(widget);
+        const auto widgets = items[1]->widget()->findChildren<QWidget *>();
+        for (QWidget *widget : widgets) {
+            configurationPage = configurationPage || dynamic_cast<OpsConfiguration *>(widget);
         }
         QVERIFY(configurationPage);
     }
 
-    // The dialog's buttons reach updateSettings through exactly one connection each,
-    // counted by taking it away; a stand-in in its place then counts the presses.
+    // updateSettings is seen by what it does: each run logs the welcome block, and
+    // its host list shows the custom host that the dialog stored before it.
     void applyAndOkUpdateSettings_data()
     {
         QTest::addColumn<QList<QDialogButtonBox::StandardButton>>("presses");
         QTest::addColumn<int>("updates");
         QTest::addColumn<bool>("open");
-        QTest::addColumn<bool>("stored");
         using Buttons = QList<QDialogButtonBox::StandardButton>;
-        QTest::newRow("Apply") << Buttons{QDialogButtonBox::Apply} << 1 << true << true;
-        QTest::newRow("Apply twice") << Buttons{QDialogButtonBox::Apply, QDialogButtonBox::Apply} << 2 << true << true;
-        QTest::newRow("OK") << Buttons{QDialogButtonBox::Ok} << 1 << false << true;
-        QTest::newRow("Apply, then OK") << Buttons{QDialogButtonBox::Apply, QDialogButtonBox::Ok} << 2 << false << true;
-        QTest::newRow("Cancel") << Buttons{QDialogButtonBox::Cancel} << 0 << false << false;
+        QTest::newRow("Apply") << Buttons{QDialogButtonBox::Apply} << 1 << true;
+        QTest::newRow("Apply twice") << Buttons{QDialogButtonBox::Apply, QDialogButtonBox::Apply} << 2 << true;
+        QTest::newRow("OK") << Buttons{QDialogButtonBox::Ok} << 1 << false;
+        QTest::newRow("Apply, then OK") << Buttons{QDialogButtonBox::Apply, QDialogButtonBox::Ok} << 2 << false;
+        QTest::newRow("Cancel") << Buttons{QDialogButtonBox::Cancel} << 0 << false;
     }
 
     void applyAndOkUpdateSettings()
@@ -158,53 +158,45 @@ private Q_SLOTS:
         QFETCH(QList<QDialogButtonBox::StandardButton>, presses);
         QFETCH(int, updates);
         QFETCH(bool, open);
-        QFETCH(bool, stored);
 
         MainWindow window;
+        Ui::MainWindow *ui = MainWindowTestAccess::ui(window);
+        const int welcomesBefore = welcomes(window);
         QPointer<KConfigDialog> dialog = openPreferences(window);
         QVERIFY(dialog);
-
-        int calls = 0;
-        for (auto which : {QDialogButtonBox::Apply, QDialogButtonBox::Ok, QDialogButtonBox::Cancel}) {
-            QPushButton* button = dialog->button(which);
-            const int before = Connections::count(button, SIGNAL(clicked(bool)));
-            QObject::disconnect(button, &QAbstractButton::clicked, &window, MainWindowTestAccess::updateSettingsSlot());
-            const int connections = before - Connections::count(button, SIGNAL(clicked(bool)));
-            QCOMPARE(connections, which == QDialogButtonBox::Cancel ? 0 : 1);
-            for (int i = 0; i < connections; ++i) {
-                connect(button, &QAbstractButton::clicked, &window, [&calls] {
-                    ++calls;
-                });
-            }
-        }
 
         const QString before = Options::customHostNameOrIP();
         int edit = 0;
         for (auto which : presses) {
             // Apply is only enabled while there is something to store.
-            dialog->findChild<QLineEdit*>(QStringLiteral("kcfg_CustomHostNameOrIP"))->setText(QStringLiteral("edited-%1").arg(++edit));
+            const QString host = QStringLiteral("edited-%1").arg(++edit);
+            dialog->findChild<QLineEdit *>(QStringLiteral("kcfg_CustomHostNameOrIP"))->setText(host);
             QVERIFY(dialog->button(which)->isEnabled());
+            const int welcomesBeforePress = welcomes(window);
             dialog->button(which)->click();
+            if (which != QDialogButtonBox::Cancel) {
+                QCOMPARE(welcomes(window), welcomesBeforePress + 1);
+                QVERIFY(!ui->ipListDisplay->findItems(host, Qt::MatchContains).isEmpty());
+            }
         }
 
-        QCOMPARE(calls, updates);
-        QCOMPARE(Options::customHostNameOrIP(), stored ? QStringLiteral("edited-%1").arg(edit) : before);
+        QCOMPARE(welcomes(window) - welcomesBefore, updates);
+        QCOMPARE(Options::customHostNameOrIP(), updates > 0 ? QStringLiteral("edited-%1").arg(edit) : before);
         if (open) {
             QVERIFY(dialog && dialog->isVisible());
         } else {
             QTRY_VERIFY(!dialog || !dialog->isVisible());
         }
-        Options::setCustomHostNameOrIP(QString());
     }
 
     void whatsThisButton()
     {
         MainWindow window;
-        KConfigDialog* dialog = openPreferences(window);
+        KConfigDialog *dialog = openPreferences(window);
         QVERIFY(dialog);
-        QPushButton* help = nullptr;
-        const auto buttons = dialog->findChildren<QPushButton*>();
-        for (QPushButton* button : buttons) {
+        QPushButton *help = nullptr;
+        const auto buttons = dialog->findChildren<QPushButton *>();
+        for (QPushButton *button : buttons) {
             if (button->text() == QLatin1String("?")) {
                 help = button;
             }

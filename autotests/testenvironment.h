@@ -1,6 +1,7 @@
 #pragma once
 
 #include "externalprograms.h"
+#include "hostentries.h"
 #include "messagebox.h"
 #include "options.h"
 
@@ -29,6 +30,9 @@ public:
         ExternalPrograms::localWebManagerStatus = QStringLiteral("http://127.0.0.1:%1/api/server/status").arg(port);
         Options::setManagerHostNameOrIP(QStringLiteral("127.0.0.1"));
         Options::setManagerPortNumber(QString::number(port));
+        // Kept after the environment ends, so that no window of the test program
+        // ever sees, lists or chooses the machine's real addresses.
+        HostNetwork::setProvider(&loopbackNetwork);
         MessageBox::setAnswerer([this](const MessageRequest &request) {
             messages.append(request);
             return MessageAnswer{};
@@ -38,6 +42,16 @@ public:
     ~TestEnvironment()
     {
         MessageBox::setAnswerer({});
+    }
+
+    // Host "localhost" with one loopback interface "lo": 127.0.0.1 and ::1.
+    static HostNetworkState loopbackNetwork()
+    {
+        HostInterface loopback;
+        loopback.name = QStringLiteral("lo");
+        loopback.type = QNetworkInterface::Loopback;
+        loopback.addresses = {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)};
+        return {QStringLiteral("localhost"), {loopback}};
     }
 
     // A loopback port that was free a moment ago and that nobody listens on.

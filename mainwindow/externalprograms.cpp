@@ -11,7 +11,7 @@ QString unzip = QStringLiteral("unzip");
 QString localWebManagerStatus = QStringLiteral("http://localhost:8624/api/server/status");
 }
 
-QString indiWebExecutable(const QString& venvPath)
+QString indiWebExecutable(const QString &venvPath)
 {
     if (QFileInfo::exists(ExternalPrograms::systemIndiWeb)) {
         return ExternalPrograms::systemIndiWeb;

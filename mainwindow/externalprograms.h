@@ -20,4 +20,4 @@ extern QString localWebManagerStatus;
 
 // The web manager executable to run: the system's when it is installed, otherwise
 // the one that the Python environment installer puts into the environment folder.
-QString indiWebExecutable(const QString& venvPath);
+QString indiWebExecutable(const QString &venvPath);

@@ -2,14 +2,60 @@
 #include "mainwindow.h"
 #include "ui_MainWindow.h"
 
+#include "hostentries.h"
+#include "options.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
 void MainWindow::updateHostList()
 {
+    const HostNetworkState network = HostNetwork::current();
+    const QList<QHostAddress> addresses = network.allAddresses();
+    if (!hostListOutdated && sameAddresses(shownAddresses, addresses)) {
+        return;
+    }
+    // Recorded before the list is touched: the selection handlers below refresh
+    // the status, and a tick arriving during their wait must find nothing to do.
+    hostListOutdated = false;
+    shownAddresses = addresses;
+
+    ui->ipListDisplay->clear();
+    const QList<HostEntry> entries = hostEntries(network, Options::customHostNameOrIP());
+    for (const HostEntry &entry : entries) {
+        auto *item = new QListWidgetItem(entry.text, ui->ipListDisplay);
+        item->setToolTip(entry.toolTip);
+        item->setForeground(QBrush(entry.colour));
+    }
+    ui->ipListDisplay->setCurrentRow(chosenHostEntry(entries, Options::managerHostNameOrIP()));
 }
 
 void MainWindow::hostSelectionChanged()
 {
+    const QListWidgetItem *current = ui->ipListDisplay->currentItem();
+    if (!current) {
+        return;
+    }
+    const QString host = current->text();
+    const QString information = current->toolTip();
+
+    Options::setManagerHostNameOrIP(host);
+    ui->hostDisplay->setText(host);
+    ui->hostDisplay->setCursorPosition(0);
+    ui->displayWebManagerPath->setText(webManagerURL());
+    ui->displayWebManagerPath->setCursorPosition(0);
+    ui->ipInformation->setText(information);
+    showManagerPort();
+    refreshStatus();
+}
+
+void MainWindow::showManagerPort()
+{
+    ui->portDisplay->setText(Options::managerPortNumber());
+    ui->portDisplay->setCursorPosition(0);
 }
 
 void MainWindow::openWebManager()
 {
+    QDesktopServices::openUrl(QUrl(webManagerURL(), QUrl::TolerantMode));
 }

@@ -8,13 +8,13 @@ bool usesDarkIcons(int lightness)
     return lightness <= 99;
 }
 
-bool usesDarkIcons(const QWidget* widget)
+bool usesDarkIcons(const QWidget *widget)
 {
-    const QPalette& palette = widget->palette();
+    const QPalette &palette = widget->palette();
     return usesDarkIcons(palette.brush(palette.currentColorGroup(), widget->backgroundRole()).color().lightness());
 }
 
-QString themedIcon(const QString& name, bool dark)
+QString themedIcon(const QString &name, bool dark)
 {
     return QStringLiteral(":/media/icons/") + name + (dark ? QStringLiteral("-dark.svg") : QStringLiteral(".svg"));
 }

@@ -8,8 +8,8 @@ class QWidget;
 bool usesDarkIcons(int lightness);
 
 // Whether the widget's window background asks for the "-dark" glyphs.
-bool usesDarkIcons(const QWidget* widget);
+bool usesDarkIcons(const QWidget *widget);
 
 // The resource path of a glyph, e.g. themedIcon("configure", true) gives
 // ":/media/icons/configure-dark.svg".
-QString themedIcon(const QString& name, bool dark);
+QString themedIcon(const QString &name, bool dark);

@@ -37,7 +37,7 @@ void openLink(QLatin1StringView address)
 }
 }
 
-MainWindow::MainWindow(QWidget* parent)
+MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , ui(new Ui::MainWindow)
 {
@@ -47,7 +47,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     setWindowIcon(QIcon(logo));
 
-    auto* trayMenu = new QMenu(this);
+    auto *trayMenu = new QMenu(this);
     managerStatusAction = new QAction(QIcon(redLight), QStringLiteral("Web Manager: Offline"), this);
     managerStatusAction->setIconVisibleInMenu(true);
     trayMenu->addAction(managerStatusAction);
@@ -55,21 +55,21 @@ MainWindow::MainWindow(QWidget* parent)
     serverStatusAction->setIconVisibleInMenu(true);
     trayMenu->addAction(serverStatusAction);
     trayMenu->addSeparator();
-    auto* hideAction = new QAction(QStringLiteral("Hide App Window"), this);
+    auto *hideAction = new QAction(QStringLiteral("Hide App Window"), this);
     connect(hideAction, &QAction::triggered, this, &QWidget::hide);
     trayMenu->addAction(hideAction);
-    auto* showAction = new QAction(QStringLiteral("Show App Window"), this);
+    auto *showAction = new QAction(QStringLiteral("Show App Window"), this);
     connect(showAction, &QAction::triggered, this, &MainWindow::showAndRaise);
     trayMenu->addAction(showAction);
     trayMenu->addSeparator();
-    auto* openAction = new QAction(QStringLiteral("Open Web Manager"), this);
+    auto *openAction = new QAction(QStringLiteral("Open Web Manager"), this);
     connect(openAction, &QAction::triggered, this, &MainWindow::openWebManager);
     trayMenu->addAction(openAction);
-    auto* quitAction = new QAction(QStringLiteral("Quit"), this);
+    auto *quitAction = new QAction(QStringLiteral("Quit"), this);
     connect(quitAction, &QAction::triggered, this, &QCoreApplication::quit);
     trayMenu->addAction(quitAction);
 
-    auto* trayIcon = new QSystemTrayIcon(this);
+    auto *trayIcon = new QSystemTrayIcon(this);
     trayIcon->setContextMenu(trayMenu);
     trayIcon->setIcon(QIcon(logo));
     connect(trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -150,10 +150,43 @@ MainWindow::MainWindow(QWidget* parent)
     // Start-up decisions.
     setINDIServerIndicator(false);
     setWebManagerIndicator(false);
+
+    if (isWebManagerOnline()) {
+        stopWebManager();
+    }
+
+    if (pythonInstalled() && indiWebInstalled()) {
+        updateSettings();
+        if (Options::autoLaunchManager()) {
+            startWebManager();
+        }
+    } else {
+        MessageBox::information(QStringLiteral("message"),
+                                i18n("Please configure the INDI Web Manager.  The Preferences Dialog will now open. \n\nPython, Pip, and INDIWeb need "
+                                     "to be installed and configured to use this program.  \n\nINDIWeb can be installed on Linux using the installer "
+                                     "button in the Preferences Dialog, but python and pip must be installed from the command line."));
+        showPreferences();
+    }
+
+    QTimer::singleShot(10, this, [this]() {
+        if (Options::autoHideTelvane()) {
+            hide();
+        }
+    });
+
+    // The tray's "Quit" ends a hidden window's program without the close question;
+    // the web manager's INDI server would then outlive it, so stop it here too.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::stopOwnWebManagerBeforeExit);
 }
 
 MainWindow::~MainWindow()
 {
+    // A web manager still running is killed when the window's children go, and by
+    // then the window is half destroyed: its last output and exit must not reach it.
+    const auto processes = findChildren<QProcess *>();
+    for (QProcess *process : processes) {
+        process->disconnect(this);
+    }
     delete ui;
 }
 
@@ -203,9 +236,29 @@ bool MainWindow::pipInstalled()
     return QFileInfo::exists(Options::iNDIWebVENVPath() + QStringLiteral("/bin/pip"));
 }
 
-void MainWindow::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
-    QMainWindow::closeEvent(event);
+    MessageRequest question;
+    question.icon = QMessageBox::NoIcon;
+    question.text = i18n("Do you really want to quit, or just hide the window?");
+    question.buttons = QMessageBox::NoButton;
+    question.customButtons
+        = {{QCoreApplication::translate("MainWindow", "Quit"), QMessageBox::YesRole}, {QCoreApplication::translate("MainWindow", "Hide"), QMessageBox::NoRole}};
+    const bool quit = MessageBox::show(question).customButton == 0;
+
+    if (quit) {
+        if (webManagerStarted || isWebManagerOnline()) {
+            stopWebManager();
+        }
+        if (webManagerProcess) {
+            webManagerProcess->waitForFinished(300);
+        }
+        event->accept();
+        QCoreApplication::exit(0);
+    } else {
+        event->ignore();
+        hide();
+    }
 }
 
 void MainWindow::showAndRaise()
@@ -244,4 +297,11 @@ void MainWindow::showAboutBox()
 
 void MainWindow::stopOwnWebManagerBeforeExit()
 {
+    if (!webManagerStarted) {
+        return;
+    }
+    stopWebManager();
+    if (webManagerProcess) {
+        webManagerProcess->waitForFinished(300);
+    }
 }

@@ -26,7 +26,7 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Status indicators: field text, style sheet, tray text and icon together.
@@ -43,17 +43,17 @@ public:
 
     // Requests to the web manager.
     QString webManagerURL();
-    QString indiServerAddress(const QString& port);
-    bool getJSON(const QUrl& url, QJsonDocument& document);
-    void sendPostRequest(const QUrl& url);
+    QString indiServerAddress(const QString &port);
+    bool getJSON(const QUrl &url, QJsonDocument &document);
+    void sendPostRequest(const QUrl &url);
     bool isWebManagerOnline();
 
     // Status poll.
     void refreshStatus();
-    bool getServerStatus(QString& activeProfile);
+    bool getServerStatus(QString &activeProfile);
     QStringList getProfiles();
     QString getSelectedProfilePort();
-    bool getRunningDrivers(QString& drivers);
+    bool getRunningDrivers(QString &drivers);
 
     // Host list.
     void updateHostList();
@@ -61,11 +61,11 @@ public:
 
     // Environment of the web manager.
     void configureEnvironment();
-    void setEnvironmentVariable(const QString& name, const QString& value);
-    void setEnvironmentPath(const QString& name, const QString& path);
+    void setEnvironmentVariable(const QString &name, const QString &value);
+    void setEnvironmentPath(const QString &name, const QString &path);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private Q_SLOTS:
     void openWebManager();
@@ -87,14 +87,16 @@ private:
 
     void showAboutBox();
     void stopOwnWebManagerBeforeExit();
+    // The port of the manager link, shown with the link whenever a host is chosen.
+    void showManagerPort();
 
-    Ui::MainWindow* ui;
+    Ui::MainWindow *ui;
     bool webManagerStarted = false;
     QPointer<QProcess> webManagerProcess;
     QSize compactSize;
     QTimer statusTimer;
-    QAction* managerStatusAction = nullptr;
-    QAction* serverStatusAction = nullptr;
+    QAction *managerStatusAction = nullptr;
+    QAction *serverStatusAction = nullptr;
     QStringList shownProfiles;
     QString shownActiveProfile;
     QString shownDrivers;

@@ -3,17 +3,17 @@
 #include <QFile>
 #include <QTextStream>
 
-QString stampedLogEntry(const QDateTime& time, const QString& text)
+QString stampedLogEntry(const QDateTime &time, const QString &text)
 {
     return QString(time.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss:  ")) + text).trimmed();
 }
 
-QString processOutputLogEntry(const QByteArray& output)
+QString processOutputLogEntry(const QByteArray &output)
 {
     return QString::fromUtf8(output.trimmed());
 }
 
-bool appendToLogFile(const QString& path, const QString& entry)
+bool appendToLogFile(const QString &path, const QString &entry)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) {

@@ -4,14 +4,14 @@
 
 namespace
 {
-MessageBox::Answerer& answerer()
+MessageBox::Answerer &answerer()
 {
     static MessageBox::Answerer instance;
     return instance;
 }
 }
 
-MessageAnswer MessageBox::show(const MessageRequest& request)
+MessageAnswer MessageBox::show(const MessageRequest &request)
 {
     if (answerer()) {
         return answerer()(request);
@@ -22,14 +22,14 @@ MessageAnswer MessageBox::show(const MessageRequest& request)
     if (!request.iconPixmap.isNull()) {
         box.setIconPixmap(request.iconPixmap);
     }
-    QList<QAbstractButton*> custom;
-    for (const auto& [text, role] : request.customButtons) {
+    QList<QAbstractButton *> custom;
+    for (const auto &[text, role] : request.customButtons) {
         custom.append(box.addButton(text, role));
     }
     box.exec();
 
     MessageAnswer answer;
-    QAbstractButton* clicked = box.clickedButton();
+    QAbstractButton *clicked = box.clickedButton();
     answer.customButton = custom.indexOf(clicked);
     if (answer.customButton < 0 && clicked) {
         answer.button = box.standardButton(clicked);
@@ -37,7 +37,7 @@ MessageAnswer MessageBox::show(const MessageRequest& request)
     return answer;
 }
 
-void MessageBox::information(const QString& title, const QString& text)
+void MessageBox::information(const QString &title, const QString &text)
 {
     MessageRequest request;
     request.icon = QMessageBox::Information;
@@ -46,7 +46,7 @@ void MessageBox::information(const QString& title, const QString& text)
     show(request);
 }
 
-void MessageBox::warning(const QString& title, const QString& text)
+void MessageBox::warning(const QString &title, const QString &text)
 {
     MessageRequest request;
     request.icon = QMessageBox::Warning;
@@ -55,7 +55,7 @@ void MessageBox::warning(const QString& title, const QString& text)
     show(request);
 }
 
-QMessageBox::StandardButton MessageBox::question(const QString& title, const QString& text)
+QMessageBox::StandardButton MessageBox::question(const QString &title, const QString &text)
 {
     MessageRequest request;
     request.icon = QMessageBox::Question;

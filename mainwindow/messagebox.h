@@ -31,19 +31,19 @@ struct MessageAnswer
 
 namespace MessageBox
 {
-using Answerer = std::function<MessageAnswer(const MessageRequest&)>;
+using Answerer = std::function<MessageAnswer(const MessageRequest &)>;
 
 // Shows a modal box with no parent and waits until it is closed.
-MessageAnswer show(const MessageRequest& request);
+MessageAnswer show(const MessageRequest &request);
 
 // An information box with a single OK button.
-void information(const QString& title, const QString& text);
+void information(const QString &title, const QString &text);
 
 // A warning box with a single OK button.
-void warning(const QString& title, const QString& text);
+void warning(const QString &title, const QString &text);
 
 // A question box with Yes and No; returns the button pressed.
-QMessageBox::StandardButton question(const QString& title, const QString& text);
+QMessageBox::StandardButton question(const QString &title, const QString &text);
 
 // Replaces the user for tests; an empty answerer restores the real boxes.
 void setAnswerer(Answerer answerer);

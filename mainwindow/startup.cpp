@@ -1,6 +1,6 @@
 #include "startup.h"
 
-bool isSuperuserName(const QString& user)
+bool isSuperuserName(const QString &user)
 {
     return user == QLatin1String("root");
 }

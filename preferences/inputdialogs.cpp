@@ -4,14 +4,14 @@
 
 namespace
 {
-InputDialogs::Answerer& answerer()
+InputDialogs::Answerer &answerer()
 {
     static InputDialogs::Answerer instance;
     return instance;
 }
 }
 
-int InputDialogs::getInt(const QString& title, const QString& label, int value, int minimum, int maximum, int step, bool* ok)
+int InputDialogs::getInt(const QString &title, const QString &label, int value, int minimum, int maximum, int step, bool *ok)
 {
     if (answerer()) {
         InputRequest request;
@@ -29,7 +29,7 @@ int InputDialogs::getInt(const QString& title, const QString& label, int value, 
     return QInputDialog::getInt(nullptr, title, label, value, minimum, maximum, step, ok);
 }
 
-QString InputDialogs::getText(const QString& title, const QString& label, QLineEdit::EchoMode echoMode, const QString& text, bool* ok)
+QString InputDialogs::getText(const QString &title, const QString &label, QLineEdit::EchoMode echoMode, const QString &text, bool *ok)
 {
     if (answerer()) {
         InputRequest request;

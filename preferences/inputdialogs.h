@@ -36,13 +36,13 @@ struct InputAnswer
 
 namespace InputDialogs
 {
-using Answerer = std::function<InputAnswer(const InputRequest&)>;
+using Answerer = std::function<InputAnswer(const InputRequest &)>;
 
 // A modal integer dialog without a parent; *ok tells whether the user confirmed.
-int getInt(const QString& title, const QString& label, int value, int minimum, int maximum, int step, bool* ok);
+int getInt(const QString &title, const QString &label, int value, int minimum, int maximum, int step, bool *ok);
 
 // A modal text dialog without a parent; *ok tells whether the user confirmed.
-QString getText(const QString& title, const QString& label, QLineEdit::EchoMode echoMode, const QString& text, bool* ok);
+QString getText(const QString &title, const QString &label, QLineEdit::EchoMode echoMode, const QString &text, bool *ok);
 
 // Replaces the user for tests; an empty answerer restores the real dialogs.
 void setAnswerer(Answerer answerer);

@@ -6,17 +6,17 @@
 
 namespace
 {
-void zero(void* data, qsizetype size)
+void zero(void *data, qsizetype size)
 {
     // Through a volatile pointer, so that the stores are not dropped as dead.
-    volatile auto* bytes = static_cast<volatile char*>(data);
+    volatile auto *bytes = static_cast<volatile char *>(data);
     for (qsizetype i = 0; i < size; ++i) {
         bytes[i] = 0;
     }
 }
 }
 
-QString serviceFileText(int delay, const QString& homePath, const QString& user, const QString& executablePath)
+QString serviceFileText(int delay, const QString &homePath, const QString &user, const QString &executablePath)
 {
     const QLatin1Char lineFeed('\n');
     QString text;
@@ -37,7 +37,7 @@ QString serviceFileText(int delay, const QString& homePath, const QString& user,
     return text;
 }
 
-void runWithSudo(const QList<QStringList>& commands, const QString& password, int timeout)
+void runWithSudo(const QList<QStringList> &commands, const QString &password, int timeout)
 {
     // One allocation that is never grown, so no copy of the password is left behind
     // by a reallocation.
@@ -47,7 +47,7 @@ void runWithSudo(const QList<QStringList>& commands, const QString& password, in
     wipe(secret);
 
     QProcess process;
-    for (const QStringList& command : commands) {
+    for (const QStringList &command : commands) {
         if (process.state() == QProcess::NotRunning) {
             process.start(ExternalPrograms::sudo, QStringList{QStringLiteral("-S")} + command);
             if (process.state() != QProcess::NotRunning) {
@@ -64,7 +64,7 @@ void runWithSudo(const QList<QStringList>& commands, const QString& password, in
     wipe(input);
 }
 
-void wipe(QString& text)
+void wipe(QString &text)
 {
     if (!text.isEmpty()) {
         zero(text.data(), text.size() * qsizetype(sizeof(QChar)));
@@ -72,7 +72,7 @@ void wipe(QString& text)
     text.clear();
 }
 
-void wipe(QByteArray& bytes)
+void wipe(QByteArray &bytes)
 {
     if (!bytes.isEmpty()) {
         zero(bytes.data(), bytes.size());

@@ -19,7 +19,7 @@
 
 const QString OpsManager::defaultServiceFilePath = QStringLiteral("/etc/systemd/system/telvane.service");
 
-OpsManager::OpsManager(MainWindow* parent)
+OpsManager::OpsManager(MainWindow *parent)
     : QWidget(parent)
     , ui(new Ui::OpsManager)
 {
@@ -41,7 +41,7 @@ OpsManager::~OpsManager()
     delete ui;
 }
 
-void OpsManager::setServiceFilePath(const QString& path)
+void OpsManager::setServiceFilePath(const QString &path)
 {
     serviceFilePath = path;
 }

@@ -17,13 +17,13 @@ class OpsManager : public QWidget
     Q_OBJECT
 
 public:
-    explicit OpsManager(MainWindow* parent);
+    explicit OpsManager(MainWindow *parent);
     ~OpsManager() override;
 
     // Where the installed unit file lives; whether it exists is whether the program
     // starts with the system. Tests move it into a scratch folder.
     static const QString defaultServiceFilePath;
-    void setServiceFilePath(const QString& path);
+    void setServiceFilePath(const QString &path);
 
 private Q_SLOTS:
     void updateFromCheckBoxes();
@@ -32,6 +32,6 @@ private Q_SLOTS:
     void toggleLaunchAtStartup();
 
 private:
-    Ui::OpsManager* ui;
+    Ui::OpsManager *ui;
     QString serviceFilePath;
 };

@@ -9,14 +9,14 @@ namespace DefaultPaths
 QString fileSystemRoot;
 }
 
-static bool pathExists(const QString& path)
+static bool pathExists(const QString &path)
 {
     return QFileInfo::exists(DefaultPaths::fileSystemRoot + path);
 }
 
-QString probePythonPath(const QString& path)
+QString probePythonPath(const QString &path)
 {
-    for (const char* suffix : {"", "3", "2", "1"}) {
+    for (const char *suffix : {"", "3", "2", "1"}) {
         const QString variant = path + QLatin1String(suffix);
         if (pathExists(variant)) {
             return variant;
@@ -25,7 +25,7 @@ QString probePythonPath(const QString& path)
     return QString();
 }
 
-static QString searchPython(const QString& flatpakDest, const QString& snap)
+static QString searchPython(const QString &flatpakDest, const QString &snap)
 {
     static const QLatin1String candidates[] = {
         QLatin1String("/opt/homebrew/bin/python"),
@@ -33,7 +33,7 @@ static QString searchPython(const QString& flatpakDest, const QString& snap)
         QLatin1String("/Library/Frameworks/Python.framework/Versions/Current/bin/python"),
         QLatin1String("/usr/bin/python"),
     };
-    for (const QLatin1String& candidate : candidates) {
+    for (const QLatin1String &candidate : candidates) {
         const QString found = probePythonPath(candidate);
         if (!found.isEmpty()) {
             return found;
@@ -46,7 +46,7 @@ static QString searchPython(const QString& flatpakDest, const QString& snap)
     return snap + QStringLiteral("/usr/bin/python3.12");
 }
 
-QString getDefaultPath(const QString& key)
+QString getDefaultPath(const QString &key)
 {
     const QString snap = qEnvironmentVariable("SNAP");
     const QString flatpakDest = qEnvironmentVariable("FLATPAK_DEST");

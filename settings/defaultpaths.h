@@ -5,10 +5,10 @@
 // The per-system default of a path, host or port setting, by its key (matched exactly).
 // Any other key gives a null string. Reads the environment, the file system and the host
 // name on every call.
-QString getDefaultPath(const QString& key);
+QString getDefaultPath(const QString &key);
 
 // The first of path, path + "3", path + "2", path + "1" that exists, or an empty string.
-QString probePythonPath(const QString& path);
+QString probePythonPath(const QString &path);
 
 namespace DefaultPaths
 {

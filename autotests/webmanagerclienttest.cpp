@@ -1,0 +1,573 @@
+#include "webmanagerclient.h"
+#include "fakewebmanager.h"
+#include "mainwindowtestaccess.h"
+#include "testenvironment.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+using Access = MainWindowTestAccess;
+
+namespace
+{
+// The requests in these tests answer at once; a scripted delay of this length is
+// certain to outlast the shortened time-out.
+constexpr auto testTimeout = 1000ms;
+constexpr int lateAnswer = 3000;
+
+const QString errorLine = QStringLiteral("INDI: Error communicating with INDI Web Manager: ");
+const QString parseLine = QStringLiteral("INDI: JSon error during parsing ");
+const QString timeoutLine = QStringLiteral("Timeout while waiting for response from INDI Server");
+
+QByteArray profilesAnswer(const QStringList &names)
+{
+    QJsonArray profiles;
+    int port = 7624;
+    for (const QString &name : names) {
+        profiles.append(QJsonObject{{QStringLiteral("id"), port - 7623},
+                                    {QStringLiteral("name"), name},
+                                    {QStringLiteral("port"), port++},
+                                    {QStringLiteral("autostart"), 0},
+                                    {QStringLiteral("autoconnect"), 0},
+                                    {QStringLiteral("scripts"), QJsonValue::Null}});
+    }
+    return QJsonDocument(profiles).toJson(QJsonDocument::Compact);
+}
+
+QByteArray statusAnswer(const QString &activeProfile)
+{
+    const QJsonObject status{{QStringLiteral("status"), activeProfile.isEmpty() ? QStringLiteral("False") : QStringLiteral("True")},
+                             {QStringLiteral("active_profile"), activeProfile}};
+    return QJsonDocument(QJsonArray{status}).toJson(QJsonDocument::Compact);
+}
+
+QStringList items(QComboBox *box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i) {
+        texts.append(box->itemText(i));
+    }
+    return texts;
+}
+
+QStringList items(QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) {
+        texts.append(list->item(i)->text());
+    }
+    return texts;
+}
+}
+
+class WebManagerClientTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> environment;
+    std::unique_ptr<FakeWebManager> fake;
+    std::unique_ptr<MainWindow> window;
+
+    Ui::MainWindow *ui()
+    {
+        return Access::ui(*window);
+    }
+
+    // The program's log entries without their time stamps.
+    QStringList log()
+    {
+        QStringList texts;
+        const QString text = ui()->webManagerLog->toPlainText();
+        if (text.isEmpty()) {
+            return texts;
+        }
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (const QString &line : lines) {
+            texts.append(line.mid(QStringLiteral("yyyy-MM-ddThh:mm:ss:  ").size()));
+        }
+        return texts;
+    }
+
+    static int countStartingWith(const QStringList &lines, const QString &start)
+    {
+        return std::count_if(lines.cbegin(), lines.cend(), [&](const QString &line) {
+            return line.startsWith(start);
+        });
+    }
+
+    QUrl url(const QString &path)
+    {
+        return QUrl(fake->baseUrl() + path);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCOMPARE(WebManagerClient::requestTimeout, 5000ms);
+        WebManagerClient::requestTimeout = testTimeout;
+        environment = std::make_unique<TestEnvironment>();
+    }
+
+    void init()
+    {
+        // Nothing answers the start-up check of the new window.
+        Options::setManagerPortNumber(QString::number(TestEnvironment::closedPort()));
+        window = std::make_unique<MainWindow>();
+        // The tests refresh by hand.
+        Access::statusTimer(*window).stop();
+        ui()->webManagerLog->clear();
+        fake = std::make_unique<FakeWebManager>();
+        QVERIFY(fake->isListening());
+        Options::setManagerHostNameOrIP(QStringLiteral("127.0.0.1"));
+        Options::setManagerPortNumber(QString::number(fake->port()));
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        fake.reset();
+    }
+
+    void addresses_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("managerUrl");
+        QTest::addColumn<QString>("serverAddress");
+        QTest::newRow("address") << QStringLiteral("192.168.1.5") << QStringLiteral("8624") << QStringLiteral("http://192.168.1.5:8624")
+                                 << QStringLiteral("192.168.1.5:7624");
+        QTest::newRow("markers are plain text") << QStringLiteral("h%2") << QStringLiteral("%1") << QStringLiteral("http://h%2:%1")
+                                                << QStringLiteral("h%2:7624");
+    }
+
+    void addresses()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, port);
+        QFETCH(QString, managerUrl);
+        QFETCH(QString, serverAddress);
+        Options::setManagerHostNameOrIP(host);
+        Options::setManagerPortNumber(port);
+        QCOMPARE(window->webManagerURL(), managerUrl);
+        QCOMPARE(window->indiServerAddress(QStringLiteral("7624")), serverAddress);
+    }
+
+    void getJSON_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("closeWithoutAnswer");
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<bool>("succeeded");
+        QTest::addColumn<QString>("logged");
+
+        const QByteArray stopped = R"([{"status":"False","active_profile":""}])";
+        QTest::newRow("answer") << 200 << stopped << false << true << true << QString();
+        QTest::newRow("object") << 200 << QByteArray(R"({"detail":"x"})") << false << true << true << QString();
+        QTest::newRow("404, not started") << 404 << QByteArray(R"({"detail":"Not Found"})") << false << false << false << QString();
+        QTest::newRow("404, started") << 404 << QByteArray(R"({"detail":"Not Found"})") << false << true << false << errorLine;
+        QTest::newRow("not JSON, not started") << 200 << QByteArray("<html></html>") << false << false << false << QString();
+        QTest::newRow("not JSON, started") << 200 << QByteArray("<html></html>") << false << true << false << parseLine;
+        QTest::newRow("empty body, started") << 200 << QByteArray() << false << true << false << parseLine;
+        QTest::newRow("closed, not started") << 200 << QByteArray() << true << false << false << QString();
+        QTest::newRow("closed, started") << 200 << QByteArray() << true << true << false << errorLine;
+    }
+
+    void getJSON()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, closeWithoutAnswer);
+        QFETCH(bool, started);
+        QFETCH(bool, succeeded);
+        QFETCH(QString, logged);
+
+        FakeWebManager::Answer answer;
+        answer.status = status;
+        answer.body = body;
+        answer.closeWithoutAnswer = closeWithoutAnswer;
+        fake->setAnswer("GET", "/api/server/status", answer);
+        Access::webManagerStarted(*window) = started;
+
+        QJsonDocument document = QJsonDocument::fromJson("[1]");
+        QCOMPARE(window->getJSON(url(QStringLiteral("/api/server/status")), document), succeeded);
+        if (succeeded) {
+            QCOMPARE(document, QJsonDocument::fromJson(body));
+        } else if (status == 200 && !closeWithoutAnswer) {
+            // A body that does not parse replaces the document with a null one.
+            QVERIFY(document.isNull());
+        }
+        const QStringList lines = log();
+        QCOMPARE(lines.size(), logged.isEmpty() ? 0 : 1);
+        if (!logged.isEmpty()) {
+            QVERIFY2(lines.first().startsWith(logged), qPrintable(lines.first()));
+            QVERIFY2(lines.first().size() > logged.size(), "the error text is appended");
+        }
+    }
+
+    void getTimesOut()
+    {
+        FakeWebManager::Answer late;
+        late.body = "[]";
+        late.delay = lateAnswer;
+        fake->setAnswer("GET", "/api/profiles", late);
+        Access::webManagerStarted(*window) = true;
+
+        QElapsedTimer clock;
+        clock.start();
+        QJsonDocument document;
+        QVERIFY(!window->getJSON(url(QStringLiteral("/api/profiles")), document));
+        QCOMPARE_LT(clock.elapsed(), lateAnswer);
+        const QStringList lines = log();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith(errorLine), qPrintable(lines.first()));
+    }
+
+    void isWebManagerOnline_data()
+    {
+        QTest::addColumn<bool>("localAnswers");
+        QTest::addColumn<bool>("configuredAnswers");
+        QTest::newRow("neither") << false << false;
+        QTest::newRow("fixed address") << true << false;
+        QTest::newRow("configured address") << false << true;
+        QTest::newRow("both") << true << true;
+    }
+
+    void isWebManagerOnline()
+    {
+        QFETCH(bool, localAnswers);
+        QFETCH(bool, configuredAnswers);
+        // The fixed address is played by a second fake under its own path.
+        FakeWebManager local;
+        const QString savedLocal = ExternalPrograms::localWebManagerStatus;
+        ExternalPrograms::localWebManagerStatus = local.baseUrl() + QStringLiteral("/api/server/status");
+        const auto restore = qScopeGuard([&] {
+            ExternalPrograms::localWebManagerStatus = savedLocal;
+        });
+        if (localAnswers) {
+            local.serveStopped();
+        }
+        if (configuredAnswers) {
+            fake->serveRunning("Simulators", {});
+        }
+
+        QCOMPARE(window->isWebManagerOnline(), localAnswers || configuredAnswers);
+        // Both are always asked; whether the server runs plays no part.
+        QCOMPARE(local.paths("GET"), QList<QByteArray>{"/api/server/status"});
+        QCOMPARE(fake->paths("GET"), QList<QByteArray>{"/api/server/status"});
+    }
+
+    void post_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("closeWithoutAnswer");
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("success") << 200 << false << 0 << QString();
+        QTest::newRow("answer within the time-out") << 200 << false << 200 << QString();
+        QTest::newRow("404") << 404 << false << 0 << errorLine;
+        QTest::newRow("closed without answer") << 200 << true << 0 << errorLine;
+        QTest::newRow("time-out") << 200 << false << lateAnswer << timeoutLine;
+    }
+
+    void post()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, closeWithoutAnswer);
+        QFETCH(int, delay);
+        QFETCH(QString, logged);
+        FakeWebManager::Answer answer;
+        answer.status = status;
+        answer.body = R"({"message":"INDI server stopped"})";
+        answer.closeWithoutAnswer = closeWithoutAnswer;
+        answer.delay = delay;
+        fake->setAnswer("POST", "/api/server/stop", answer);
+        // Failed commands are logged even when the program started no web manager.
+        Access::webManagerStarted(*window) = false;
+
+        // The wait keeps the event loop running.
+        bool otherEventsRan = false;
+        QTimer::singleShot(50ms, this, [&] {
+            otherEventsRan = true;
+        });
+        QElapsedTimer clock;
+        clock.start();
+        Access::stopINDIServer(*window);
+        QCOMPARE_LT(clock.elapsed(), lateAnswer);
+        // The network layer sends a command once more when the connection closes
+        // without an answer.
+        QVERIFY(!fake->requests().isEmpty());
+        QCOMPARE_LE(fake->requests().size(), closeWithoutAnswer ? 2 : 1);
+        for (const FakeWebManager::Request &request : fake->requests()) {
+            QCOMPARE(request.method, QByteArray("POST"));
+            QCOMPARE(request.path, QByteArray("/api/server/stop"));
+            QCOMPARE(request.body, QByteArray());
+        }
+        if (delay > 0) {
+            QVERIFY(otherEventsRan);
+        }
+
+        // An abandoned reply leaves no trace afterwards.
+        QTest::qWait(100);
+        const QStringList lines = log();
+        QCOMPARE(lines.size(), logged.isEmpty() ? 0 : 1);
+        if (!logged.isEmpty()) {
+            QVERIFY2(lines.first().startsWith(logged), qPrintable(lines.first()));
+        }
+    }
+
+    void postToNobody()
+    {
+        Options::setManagerPortNumber(QString::number(TestEnvironment::closedPort()));
+        Access::startINDIServer(*window);
+        const QStringList lines = log();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith(errorLine), qPrintable(lines.first()));
+    }
+
+    void startRequest_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("plain") << QStringLiteral("Simulators") << QByteArray("/api/server/start/Simulators");
+        QTest::newRow("space") << QStringLiteral("My Rig") << QByteArray("/api/server/start/My%20Rig");
+        QTest::newRow("slash") << QStringLiteral("../stop") << QByteArray("/api/server/start/..%2Fstop");
+        QTest::newRow("query") << QStringLiteral("a?b=c") << QByteArray("/api/server/start/a%3Fb%3Dc");
+        QTest::newRow("fragment") << QStringLiteral("a#b") << QByteArray("/api/server/start/a%23b");
+        QTest::newRow("percent") << QStringLiteral("100%20") << QByteArray("/api/server/start/100%2520");
+        QTest::newRow("non-ASCII") << QStringLiteral("Étoile") << QByteArray("/api/server/start/%C3%89toile");
+        QTest::newRow("empty box") << QString() << QByteArray("/api/server/start/");
+    }
+
+    void startRequest()
+    {
+        QFETCH(QString, profile);
+        QFETCH(QByteArray, path);
+        fake->serveStopped();
+        if (!profile.isNull()) {
+            ui()->profileBox->addItem(profile);
+        }
+        Access::startINDIServer(*window);
+        QCOMPARE(fake->paths("POST"), QList<QByteArray>{path});
+        // Only the known profile is found; every other name is answered with an error.
+        QCOMPARE(log().size(), profile == QLatin1String("Simulators") ? 0 : 1);
+    }
+
+    void refreshShowsRunningServer()
+    {
+        fake->serveRunning("Simulators", {FakeWebManager::driver("Telescope Simulator", "Telescope Simulator"), FakeWebManager::driver("", "CCD Simulator")});
+        window->refreshStatus();
+
+        QCOMPARE(fake->paths("GET"), (QList<QByteArray>{"/api/server/status", "/api/profiles", "/api/profiles", "/api/server/drivers"}));
+        QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Online"));
+        QCOMPARE(Access::serverStatusAction(*window)->text(), QStringLiteral("INDI Server: Online"));
+        QCOMPARE(items(ui()->profileBox), QStringList{QStringLiteral("Simulators")});
+        QCOMPARE(ui()->profileBox->currentText(), QStringLiteral("Simulators"));
+        QVERIFY(!ui()->profileBox->isEnabled());
+        QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7624"));
+        QCOMPARE(ui()->displayINDIServerPath->cursorPosition(), 0);
+        QCOMPARE(items(ui()->driversDisplay), (QStringList{QStringLiteral("Telescope Simulator"), QStringLiteral("CCD Simulator")}));
+        QVERIFY(!ui()->driversDisplay->item(0)->icon().isNull());
+        QVERIFY(log().isEmpty());
+    }
+
+    void refreshShowsStoppedServer()
+    {
+        fake->serveStopped();
+        fake->setAnswer("GET", "/api/profiles", 200, profilesAnswer({QStringLiteral("Simulators"), QStringLiteral("My Rig")}));
+        ui()->driversDisplay->addItem(QStringLiteral("left over"));
+        window->refreshStatus();
+
+        QCOMPARE(fake->paths("GET"), (QList<QByteArray>{"/api/server/status", "/api/profiles", "/api/profiles"}));
+        QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Offline"));
+        QCOMPARE(items(ui()->profileBox), (QStringList{QStringLiteral("Simulators"), QStringLiteral("My Rig")}));
+        QCOMPARE(ui()->profileBox->currentIndex(), 0);
+        QVERIFY(ui()->profileBox->isEnabled());
+        QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7624"));
+        QCOMPARE(ui()->driversDisplay->count(), 0);
+        QVERIFY(Access::shownDrivers(*window).isEmpty());
+    }
+
+    void refreshWithoutWebManager_data()
+    {
+        QTest::addColumn<bool>("started");
+        QTest::newRow("not started by the program") << false;
+        QTest::newRow("started by the program") << true;
+    }
+
+    void refreshWithoutWebManager()
+    {
+        QFETCH(bool, started);
+        fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator")});
+        window->refreshStatus();
+        QCOMPARE(ui()->driversDisplay->count(), 1);
+
+        // The web manager goes away.
+        Options::setManagerPortNumber(QString::number(TestEnvironment::closedPort()));
+        Access::webManagerStarted(*window) = started;
+        window->refreshStatus();
+
+        QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Offline"));
+        QCOMPARE(ui()->profileBox->count(), 0);
+        QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:"));
+        QCOMPARE(ui()->driversDisplay->count(), 0);
+        // One line for each of the three requests of a tick.
+        const QStringList lines = log();
+        QCOMPARE(lines.size(), started ? 3 : 0);
+        QCOMPARE(countStartingWith(lines, errorLine), lines.size());
+    }
+
+    void runningServerWithoutDrivers()
+    {
+        fake->serveRunning("Simulators", {});
+        window->refreshStatus();
+        QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Online"));
+        QCOMPARE(ui()->driversDisplay->count(), 0);
+
+        // Nor after drivers were shown.
+        fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator")});
+        window->refreshStatus();
+        QCOMPARE(ui()->driversDisplay->count(), 1);
+        fake->serveRunning("Simulators", {});
+        window->refreshStatus();
+        QCOMPARE(ui()->driversDisplay->count(), 0);
+    }
+
+    void driversListRebuiltOnlyOnChange()
+    {
+        fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator")});
+        window->refreshStatus();
+        QSignalSpy inserted(ui()->driversDisplay->model(), &QAbstractItemModel::rowsInserted);
+        window->refreshStatus();
+        QCOMPARE(inserted.size(), 0);
+
+        fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator"), FakeWebManager::driver("Focuser", "Focuser")});
+        window->refreshStatus();
+        QCOMPARE(items(ui()->driversDisplay), (QStringList{QStringLiteral("CCD Simulator"), QStringLiteral("Focuser")}));
+        QCOMPARE(Access::shownDrivers(*window), QStringLiteral("CCD Simulator\nFocuser"));
+    }
+
+    void profileBoxRefill_data()
+    {
+        QTest::addColumn<QStringList>("profiles");
+        QTest::addColumn<QString>("active");
+        QTest::addColumn<QStringList>("newProfiles");
+        QTest::addColumn<QString>("newActive");
+        QTest::addColumn<bool>("refilled");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("selected");
+
+        const QStringList ab{QStringLiteral("A"), QStringLiteral("B")};
+        const QStringList ba{QStringLiteral("B"), QStringLiteral("A")};
+        const QString a = QStringLiteral("A");
+        const QString b = QStringLiteral("B");
+        // The user picked the last profile before the second tick.
+        QTest::newRow("unchanged") << ab << QString() << ab << QString() << false << ab << b;
+        QTest::newRow("order changed") << ab << QString() << ba << QString() << true << ba << b;
+        QTest::newRow("profile added") << QStringList{a} << QString() << ab << QString() << true << ab << a;
+        QTest::newRow("same text joined with commas") << QStringList{QStringLiteral("A,B")} << QString() << ab << QString() << false
+                                                      << QStringList{QStringLiteral("A,B")} << QStringLiteral("A,B");
+        QTest::newRow("server starts") << ab << QString() << ab << b << true << ab << b;
+        QTest::newRow("still running") << ab << b << ab << b << false << ab << b;
+        QTest::newRow("server stops") << ab << b << ab << QString() << true << ab << a;
+        QTest::newRow("other profile runs") << ab << b << ab << a << true << ab << a;
+    }
+
+    void profileBoxRefill()
+    {
+        QFETCH(QStringList, profiles);
+        QFETCH(QString, active);
+        QFETCH(QStringList, newProfiles);
+        QFETCH(QString, newActive);
+        QFETCH(bool, refilled);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, selected);
+
+        fake->setAnswer("GET", "/api/server/status", 200, statusAnswer(active));
+        fake->setAnswer("GET", "/api/profiles", 200, profilesAnswer(profiles));
+        window->refreshStatus();
+        QCOMPARE(items(ui()->profileBox), profiles);
+        ui()->profileBox->setCurrentIndex(ui()->profileBox->count() - 1);
+
+        fake->setAnswer("GET", "/api/server/status", 200, statusAnswer(newActive));
+        fake->setAnswer("GET", "/api/profiles", 200, profilesAnswer(newProfiles));
+        QSignalSpy inserted(ui()->profileBox->model(), &QAbstractItemModel::rowsInserted);
+        window->refreshStatus();
+        QCOMPARE(!inserted.isEmpty(), refilled);
+        QCOMPARE(items(ui()->profileBox), shown);
+        QCOMPARE(ui()->profileBox->currentText(), selected);
+        QCOMPARE(ui()->profileBox->isEnabled(), newActive.isEmpty());
+        if (refilled) {
+            QCOMPARE(Access::shownProfiles(*window), newProfiles);
+            QCOMPARE(Access::shownActiveProfile(*window), newActive);
+        }
+    }
+
+    void userChoiceSurvivesTicks()
+    {
+        fake->serveStopped();
+        fake->setAnswer("GET", "/api/profiles", 200, profilesAnswer({QStringLiteral("Simulators"), QStringLiteral("My Rig")}));
+        window->refreshStatus();
+        QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7624"));
+
+        ui()->profileBox->setCurrentIndex(1);
+        fake->clearRequests();
+        // Two ticks of the status timer itself.
+        Access::statusTimer(*window).start();
+        QVERIFY(fake->waitForRequests(6));
+        Access::statusTimer(*window).stop();
+        QCOMPARE(ui()->profileBox->currentText(), QStringLiteral("My Rig"));
+        QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7625"));
+
+        // The start command asks for the chosen profile, percent-encoded.
+        Access::startINDIServer(*window);
+        QCOMPARE(fake->paths("POST"), QList<QByteArray>{"/api/server/start/My%20Rig"});
+    }
+
+    void statusTimerRunsFromConstruction()
+    {
+        MainWindow fresh;
+        QTimer &timer = Access::statusTimer(fresh);
+        QVERIFY(timer.isActive());
+        QCOMPARE(timer.interval(), 1000);
+        QVERIFY(!timer.isSingleShot());
+    }
+
+    void refreshDuringRefreshIsSkipped()
+    {
+        fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator")});
+        FakeWebManager::Answer slowStatus;
+        slowStatus.body = statusAnswer(QStringLiteral("Simulators"));
+        slowStatus.delay = 300;
+        fake->setAnswer("GET", "/api/server/status", slowStatus);
+
+        // A refresh asked for while the first waits for its status answer.
+        bool asked = false;
+        QTimer::singleShot(50ms, this, [&] {
+            asked = true;
+            window->refreshStatus();
+        });
+        window->refreshStatus();
+        QVERIFY(asked);
+        QCOMPARE(fake->paths("GET"), (QList<QByteArray>{"/api/server/status", "/api/profiles", "/api/profiles", "/api/server/drivers"}));
+        QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Online"));
+
+        // The next one runs again.
+        fake->clearRequests();
+        fake->serveStopped();
+        window->refreshStatus();
+        QCOMPARE(fake->paths("GET").size(), 3);
+        QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Offline"));
+    }
+};
+
+QTEST_MAIN(WebManagerClientTest)
+#include "webmanagerclienttest.moc"

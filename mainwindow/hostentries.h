@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QColor>
+#include <QHostAddress>
+#include <QList>
+#include <QNetworkInterface>
+#include <QString>
+
+#include <functional>
+
+// One network interface as the host list sees it.
+struct HostInterface
+{
+    QString name;
+    QNetworkInterface::InterfaceType type = QNetworkInterface::Unknown;
+    QList<QHostAddress> addresses;
+    // Interfaces that are down are listed too, but their addresses do not count
+    // as the machine's addresses (as with QNetworkInterface::allAddresses()).
+    bool up = true;
+};
+
+// The machine's host name and interfaces at one moment.
+struct HostNetworkState
+{
+    QString hostName;
+    QList<HostInterface> interfaces;
+
+    // The addresses of the interfaces that are up, in order: what
+    // QNetworkInterface::allAddresses() reports for the same interfaces.
+    QList<QHostAddress> allAddresses() const;
+};
+
+// Where the host list learns the machine's network, so that tests can feed their own.
+namespace HostNetwork
+{
+using Provider = std::function<HostNetworkState()>;
+
+// The machine's network, or what the provider set by a test says.
+HostNetworkState current();
+
+// Replaces the machine's network; an empty provider restores it.
+void setProvider(Provider provider);
+
+// The machine's own host name and interfaces.
+HostNetworkState machine();
+}
+
+// One entry of the host list.
+struct HostEntry
+{
+    QString text;
+    QString toolTip;
+    QColor colour;
+};
+
+// Reachable from anywhere on the local network.
+inline const QColor hostGreen{0, 255, 0};
+// Reachable from this computer only, or not known to be reachable.
+inline const QColor hostBlue{0, 0, 255};
+
+// "Localhost", "Ethernet", ..., "Unknown" for anything not named.
+QString interfaceTypeName(QNetworkInterface::InterfaceType type);
+
+// Whether the addresses are the same, in the same order, by their text.
+bool sameAddresses(const QList<QHostAddress> &shown, const QList<QHostAddress> &current);
+
+// The host name, then each IPv4 address of each interface, then the custom host
+// when it is set and not listed yet.
+QList<HostEntry> hostEntries(const HostNetworkState &network, const QString &customHost);
+
+// The entry to select: the one whose text is the chosen host, or the host name
+// (the first entry) when none or several match.
+int chosenHostEntry(const QList<HostEntry> &entries, const QString &chosenHost);

@@ -1,0 +1,60 @@
+#include "statusreaders.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+bool readServerStatus(const QJsonDocument &document, QString &activeProfile)
+{
+    const QJsonArray answer = document.array();
+    if (answer.isEmpty()) {
+        return false;
+    }
+    const QJsonObject status = answer.first().toObject();
+    if (status.value(QLatin1String("status")).toString() != QLatin1String("True")) {
+        return false;
+    }
+    activeProfile = status.value(QLatin1String("active_profile")).toString();
+    return true;
+}
+
+QStringList readProfiles(const QJsonDocument &document)
+{
+    QStringList names;
+    const QJsonArray answer = document.array();
+    for (const QJsonValue &profile : answer) {
+        names.append(profile.toObject().value(QLatin1String("name")).toString());
+    }
+    return names;
+}
+
+QString readProfilePort(const QJsonDocument &document, const QString &profileName)
+{
+    const QJsonArray answer = document.array();
+    for (const QJsonValue &value : answer) {
+        const QJsonObject profile = value.toObject();
+        if (profile.value(QLatin1String("name")).toString() == profileName) {
+            return QString::number(profile.value(QLatin1String("port")).toInt(0));
+        }
+    }
+    return {};
+}
+
+bool readRunningDrivers(const QJsonDocument &document, QString &drivers)
+{
+    const QJsonArray answer = document.array();
+    if (answer.isEmpty()) {
+        return false;
+    }
+    QStringList labels;
+    for (const QJsonValue &value : answer) {
+        const QJsonObject driver = value.toObject();
+        QString label = driver.value(QLatin1String("label")).toString();
+        if (label.isEmpty()) {
+            label = driver.value(QLatin1String("name")).toString();
+        }
+        labels.append(label);
+    }
+    drivers = labels.join(QLatin1Char('\n'));
+    return true;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <chrono>
+
+namespace WebManagerClient
+{
+// How long a request to the web manager waits for its answer. A variable so that
+// the tests can wait less.
+extern std::chrono::milliseconds requestTimeout;
+}
