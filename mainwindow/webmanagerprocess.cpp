@@ -31,25 +31,16 @@ void MainWindow::startWebManager()
 
     webManagerProcess = new QProcess(this);
     createManagerLogEntry(i18n("INDI Web Manager Started."));
-    // The log view is the receiving context: the window's widgets go before its
-    // process children, so a process killed by the window's destruction reports
-    // to nothing half destroyed.
-    QObject *log = ui->webManagerLog;
-    QProcess *process = webManagerProcess;
-    connect(process, &QProcess::finished, log, [this](int result) {
-        managerClosed(result);
-    });
-    process->setProcessChannelMode(QProcess::MergedChannels);
-    connect(process, &QProcess::readyReadStandardOutput, log, [this]() {
-        appendManagerLogEntry();
-    });
+    connect(webManagerProcess, &QProcess::finished, this, &MainWindow::managerClosed);
+    webManagerProcess->setProcessChannelMode(QProcess::MergedChannels);
+    connect(webManagerProcess, &QProcess::readyReadStandardOutput, this, qOverload<>(&MainWindow::appendManagerLogEntry));
     // A web manager that never ran must not show as online. Queued, so that the
     // state below is in place before the failure is handled.
     connect(
-        process,
+        webManagerProcess,
         &QProcess::errorOccurred,
-        log,
-        [this, process = QPointer<QProcess>(process)](QProcess::ProcessError error) {
+        this,
+        [this, process = webManagerProcess](QProcess::ProcessError error) {
             if (error != QProcess::FailedToStart || !process || process != webManagerProcess || !webManagerStarted) {
                 return;
             }
@@ -74,7 +65,7 @@ void MainWindow::stopWebManager()
     if (webManagerStarted) {
         if (webManagerProcess) {
             // Our own stop is not an exit worth reporting.
-            disconnect(webManagerProcess, &QProcess::finished, ui->webManagerLog, nullptr);
+            disconnect(webManagerProcess, &QProcess::finished, this, &MainWindow::managerClosed);
             webManagerProcess->kill();
         }
         webManagerStarted = false;
