@@ -181,6 +181,12 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // A web manager still running is killed when the window's children go, and by
+    // then the window is half destroyed: its last output and exit must not reach it.
+    const auto processes = findChildren<QProcess *>();
+    for (QProcess *process : processes) {
+        process->disconnect(this);
+    }
     delete ui;
 }
 

@@ -48,6 +48,10 @@ bool MainWindow::getJSON(const QUrl &url, QJsonDocument &document)
     if (!reply->isFinished()) {
         loop.exec();
     }
+    if (!reply->isFinished()) {
+        // The program is quitting: the request is dropped, not failed.
+        return false;
+    }
 
     if (reply->error() != QNetworkReply::NoError) {
         if (webManagerStarted) {
@@ -73,7 +77,7 @@ void MainWindow::sendPostRequest(const QUrl &url)
     QNetworkRequest request(url);
     QNetworkReply *reply = manager.post(request, QByteArray());
 
-    QTimer timer(this);
+    QTimer timer;
     timer.setSingleShot(true);
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -94,7 +98,10 @@ void MainWindow::sendPostRequest(const QUrl &url)
     // Abandoned: whatever the reply still does must not reach the loop or the log.
     disconnect(reply, nullptr, &loop, nullptr);
     reply->deleteLater();
-    createManagerLogEntry(i18n("Timeout while waiting for response from INDI Server"));
+    // Still within its time, the wait ended only because the program is quitting.
+    if (!timer.isActive()) {
+        createManagerLogEntry(i18n("Timeout while waiting for response from INDI Server"));
+    }
 }
 
 bool MainWindow::isWebManagerOnline()

@@ -1,0 +1,22 @@
+#!/bin/sh
+# Stands in for the web manager: records how it was started into the file named by
+# FAKE_INDI_WEB_RECORD, writes on both channels, then exits with FAKE_INDI_WEB_EXIT
+# or, when that is "wait", waits until it is killed.
+# The record appears whole, so a test that sees it can read it at once.
+if [ -n "${FAKE_INDI_WEB_RECORD:-}" ]; then
+    {
+        for argument in "$@"; do
+            printf 'arg=%s\n' "$argument"
+        done
+        printf 'pwd=%s\n' "$(pwd)"
+        printf 'PATH=%s\n' "$PATH"
+        printf 'GSCDAT=%s\n' "${GSCDAT-(unset)}"
+    } >"$FAKE_INDI_WEB_RECORD.part"
+    mv "$FAKE_INDI_WEB_RECORD.part" "$FAKE_INDI_WEB_RECORD"
+fi
+echo "fake web manager ready"
+echo "fake web manager warning" >&2
+case "${FAKE_INDI_WEB_EXIT:-0}" in
+wait) exec sleep 60 ;;
+*) exit "${FAKE_INDI_WEB_EXIT:-0}" ;;
+esac

@@ -1,0 +1,617 @@
+#include "mainwindowtestaccess.h"
+#include "testenvironment.h"
+#include "webmanagercommand.h"
+
+#include "buildinfo.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+// The web manager process: its command line, its output and exit in the log, stopping
+// it, and applying the settings. A shell script stands in for indi-web and another for
+// killall; both only record what they were given.
+class WebManagerProcessTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestEnvironment *environment = nullptr;
+    QTemporaryDir scratch;
+    QString fakeIndiWeb;
+    QString webRecord;
+    QString killallRecord;
+    QByteArray inheritedPath;
+    QList<MessageRequest> questions;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    // The window as its start-up decisions leave it: the settings applied once.
+    std::unique_ptr<MainWindow> mainWindow;
+
+    static QStringList logLines(MainWindow &window)
+    {
+        return MainWindowTestAccess::ui(window)->webManagerLog->toPlainText().split(QLatin1Char('\n'));
+    }
+
+    // The log without the time stamps of the program's own entries.
+    static QStringList logTexts(MainWindow &window)
+    {
+        static const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d:( {2}|$)"));
+        QStringList texts = logLines(window);
+        for (QString &text : texts) {
+            text.remove(stamp);
+        }
+        return texts;
+    }
+
+    static bool logHas(MainWindow &window, const QString &text)
+    {
+        return logTexts(window).contains(text);
+    }
+
+    // What the fake web manager was started with, as "key=value" lines.
+    QStringList webManagerRecord() const
+    {
+        QFile file(webRecord);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    QStringList recordedArguments() const
+    {
+        QStringList arguments;
+        const QStringList lines = webManagerRecord();
+        for (const QString &line : lines) {
+            if (line.startsWith(QLatin1String("arg="))) {
+                arguments << line.mid(4);
+            }
+        }
+        return arguments;
+    }
+
+    QString recorded(const QString &key) const
+    {
+        const QStringList lines = webManagerRecord();
+        for (const QString &line : lines) {
+            if (line.startsWith(key + QLatin1Char('='))) {
+                return line.mid(key.size() + 1);
+            }
+        }
+        return {};
+    }
+
+    QStringList killallCalls() const
+    {
+        QFile file(killallRecord);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    static QStringList sweepArguments()
+    {
+        return {QStringLiteral("Python"), QStringLiteral("indi-web"), QStringLiteral("indiserver")};
+    }
+
+    static void expectOffline(MainWindow &window)
+    {
+        auto *ui = MainWindowTestAccess::ui(window);
+        QVERIFY(!MainWindowTestAccess::webManagerStarted(window));
+        QCOMPARE(ui->statusDisplay->text(), QStringLiteral("Offline"));
+        QCOMPARE(ui->serverStatusDisplay->text(), QStringLiteral("Offline"));
+        QCOMPARE(ui->profileBox->count(), 0);
+        QCOMPARE(ui->driversDisplay->count(), 0);
+        QVERIFY(ui->displayINDIServerPath->text().isEmpty());
+        QVERIFY(!MainWindowTestAccess::statusTimer(window).isActive());
+    }
+
+    // Fills what stopping must empty, so that a reset shows.
+    static void fillDisplay(MainWindow &window)
+    {
+        auto *ui = MainWindowTestAccess::ui(window);
+        window.setINDIServerIndicator(true);
+        ui->profileBox->addItem(QStringLiteral("Simulators"));
+        ui->driversDisplay->addItem(QStringLiteral("Telescope Simulator"));
+        ui->displayINDIServerPath->setText(QStringLiteral("127.0.0.1:7624"));
+    }
+
+    // Starts the own web manager, one that waits to be killed, and waits until it runs.
+    bool startWaitingWebManager(MainWindow &window)
+    {
+        qputenv("FAKE_INDI_WEB_EXIT", "wait");
+        MainWindowTestAccess::startWebManager(window);
+        return QTest::qWaitFor([&]() {
+            return QFile::exists(webRecord) && logHas(window, QStringLiteral("fake web manager warning"));
+        });
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        environment = new TestEnvironment;
+        QVERIFY(scratch.isValid());
+        fakeIndiWeb = QStringLiteral(AUTOTESTS_SOURCE_DIR "/fakes/fake-indi-web.sh");
+        webRecord = scratch.filePath(QStringLiteral("indi-web-record"));
+        killallRecord = scratch.filePath(QStringLiteral("killall-record"));
+        qputenv("FAKE_INDI_WEB_RECORD", QFile::encodeName(webRecord));
+        qputenv("FAKE_KILLALL_RECORD", QFile::encodeName(killallRecord));
+        inheritedPath = qgetenv("PATH");
+    }
+
+    void init()
+    {
+        Options::self()->setDefaults();
+        Options::setManagerHostNameOrIP(QStringLiteral("127.0.0.1"));
+        Options::setManagerPortNumber(QString::number(TestEnvironment::closedPort()));
+        ExternalPrograms::systemIndiWeb = fakeIndiWeb;
+        ExternalPrograms::killall = QStringLiteral(AUTOTESTS_SOURCE_DIR "/fakes/fake-killall");
+        QFile::remove(webRecord);
+        QFile::remove(killallRecord);
+        qputenv("FAKE_INDI_WEB_EXIT", "0");
+        qunsetenv("FAKE_KILLALL_SLEEP");
+        qputenv("PATH", inheritedPath);
+        questions.clear();
+        answer = QMessageBox::No;
+        MessageBox::setAnswerer([this](const MessageRequest &request) {
+            questions.append(request);
+            return MessageAnswer{request.buttons.testFlag(answer) ? answer : QMessageBox::Ok, -1};
+        });
+        // Any existing file passes for the Python, so that the start-up applies the
+        // settings instead of leading into the preferences.
+        Options::setSystemPython(QStringLiteral("/bin/sh"));
+        mainWindow = std::make_unique<MainWindow>();
+        questions.clear();
+    }
+
+    void cleanup()
+    {
+        mainWindow.reset();
+    }
+
+    void cleanupTestCase()
+    {
+        delete environment;
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<bool>("verbose");
+        QTest::addColumn<QString>("drivers");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("conf");
+        QTest::addColumn<QStringList>("arguments");
+
+        const QString defaultDrivers = QStringLiteral("/usr/local/share/indi");
+        QTest::newRow("defaults") << true << QString() << QString() << QString()
+                                  << QStringList{QStringLiteral("--verbose"), QStringLiteral("--xmldir"), defaultDrivers};
+        QTest::newRow("quiet") << false << QString() << QString() << QString() << QStringList{QStringLiteral("--xmldir"), defaultDrivers};
+        QTest::newRow("port") << true << QString() << QStringLiteral("9000") << QString()
+                              << QStringList{
+                                     QStringLiteral("--verbose"), QStringLiteral("--xmldir"), defaultDrivers, QStringLiteral("--port"), QStringLiteral("9000")};
+        QTest::newRow("port and conf") << false << QString() << QStringLiteral("9000") << QStringLiteral("/srv/indi conf")
+                                       << QStringList{QStringLiteral("--xmldir"),
+                                                      defaultDrivers,
+                                                      QStringLiteral("--port"),
+                                                      QStringLiteral("9000"),
+                                                      QStringLiteral("--conf"),
+                                                      QStringLiteral("/srv/indi conf")};
+        QTest::newRow("relative drivers") << false << QStringLiteral("drivers/./old/../indi//") << QString() << QString()
+                                          << QStringList{QStringLiteral("--xmldir"), QDir::currentPath() + QStringLiteral("/drivers/indi")};
+    }
+
+    void commandLine()
+    {
+        QFETCH(bool, verbose);
+        QFETCH(QString, drivers);
+        QFETCH(QString, port);
+        QFETCH(QString, conf);
+        QFETCH(QStringList, arguments);
+
+        Options::setEnableVerboseMode(verbose);
+        if (!drivers.isEmpty()) {
+            Options::setINDIDriversPath(drivers);
+        }
+        if (!port.isEmpty()) {
+            Options::setManagerPortNumberDefault(false);
+            Options::setManagerPortNumber(port);
+        }
+        if (!conf.isEmpty()) {
+            Options::setINDIConfigPathDefault(false);
+            Options::setINDIConfigPath(conf);
+        }
+        QCOMPARE(webManagerArguments(), arguments);
+
+        MainWindow &window = *mainWindow;
+        MainWindowTestAccess::startWebManager(window);
+        QTRY_VERIFY(QFile::exists(webRecord));
+        QCOMPARE(recordedArguments(), arguments);
+        // Neither the working folder nor the environment is chosen for it.
+        QCOMPARE(recorded(QStringLiteral("pwd")), QDir::currentPath());
+        QCOMPARE(recorded(QStringLiteral("PATH")), QString::fromLocal8Bit(qgetenv("PATH")));
+        const QStringList texts = logTexts(window);
+        const qsizetype started = texts.indexOf(QStringLiteral("INDI Web Manager Started."));
+        QVERIFY(started >= 0);
+        QCOMPARE(texts.value(started + 1), fakeIndiWeb + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')));
+        QTRY_VERIFY(logHas(window, QStringLiteral("INDI Web Manager Shut down successfully.")));
+    }
+
+    void outputReachesLogWithoutStamp()
+    {
+        MainWindow &window = *mainWindow;
+        MainWindowTestAccess::startWebManager(window);
+        QTRY_VERIFY(logLines(window).contains(QStringLiteral("fake web manager warning")));
+        // Standard output and standard error share one channel, neither stamped.
+        QVERIFY(logLines(window).contains(QStringLiteral("fake web manager ready")));
+        QCOMPARE(MainWindowTestAccess::webManagerProcess(window)->processChannelMode(), QProcess::MergedChannels);
+    }
+
+    void selfEndedProcess_data()
+    {
+        QTest::addColumn<QByteArray>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("0") << QByteArray("0") << QStringLiteral("INDI Web Manager Shut down successfully.");
+        QTest::newRow("1") << QByteArray("1") << QStringLiteral("INDI Web Manager Shut down with error.");
+    }
+
+    void selfEndedProcess()
+    {
+        QFETCH(QByteArray, exitCode);
+        QFETCH(QString, message);
+        qputenv("FAKE_INDI_WEB_EXIT", exitCode);
+
+        MainWindow &window = *mainWindow;
+        MainWindowTestAccess::startWebManager(window);
+        QVERIFY(MainWindowTestAccess::webManagerStarted(window));
+        QCOMPARE(MainWindowTestAccess::ui(window)->statusDisplay->text(), QStringLiteral("Online"));
+        QVERIFY(MainWindowTestAccess::statusTimer(window).isActive());
+        fillDisplay(window);
+
+        QTRY_VERIFY(logHas(window, message));
+        expectOffline(window);
+        // Ending by itself sweeps nothing and asks nothing.
+        QVERIFY(killallCalls().isEmpty());
+        QVERIFY(questions.isEmpty());
+    }
+
+    void stopOwnWebManager()
+    {
+        MainWindow &window = *mainWindow;
+        QVERIFY(startWaitingWebManager(window));
+        QPointer<QProcess> process = MainWindowTestAccess::webManagerProcess(window);
+        fillDisplay(window);
+
+        MainWindowTestAccess::stopWebManager(window);
+        QTRY_COMPARE(process->state(), QProcess::NotRunning);
+        QTest::qWait(50);
+
+        expectOffline(window);
+        QCOMPARE(killallCalls(), sweepArguments());
+        QVERIFY(questions.isEmpty());
+        const QStringList texts = logTexts(window);
+        QCOMPARE(texts.count(QStringLiteral("INDI Web Manager Shut down successfully.")), 1);
+        QVERIFY(!texts.contains(QStringLiteral("INDI Web Manager Shut down with error.")));
+    }
+
+    void windowGoesWithItsWebManager()
+    {
+        QVERIFY(startWaitingWebManager(*mainWindow));
+        QPointer<QProcess> process = MainWindowTestAccess::webManagerProcess(*mainWindow);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("QProcess: Destroyed while process .* is still running")));
+        // The killed process's exit must not reach the half-destroyed window.
+        mainWindow.reset();
+        QVERIFY(!process);
+    }
+
+    void startAgainRestartsWithoutQuestion()
+    {
+        MainWindow &window = *mainWindow;
+        QVERIFY(startWaitingWebManager(window));
+        QPointer<QProcess> first = MainWindowTestAccess::webManagerProcess(window);
+        QFile::remove(webRecord);
+
+        MainWindowTestAccess::startWebManager(window);
+        QVERIFY(questions.isEmpty());
+        QCOMPARE(killallCalls(), sweepArguments());
+        QVERIFY(MainWindowTestAccess::webManagerProcess(window) != first);
+        QVERIFY(MainWindowTestAccess::webManagerStarted(window));
+        QTRY_VERIFY(QFile::exists(webRecord));
+        QTRY_COMPARE(first->state(), QProcess::NotRunning);
+
+        const QStringList texts = logTexts(window);
+        const qsizetype stopped = texts.indexOf(QStringLiteral("INDI Web Manager Shut down successfully."));
+        QVERIFY(stopped >= 0);
+        QCOMPARE(texts.mid(stopped + 1, 2),
+                 QStringList({QStringLiteral("INDI Web Manager Started."), webManagerCommandLine(fakeIndiWeb, webManagerArguments())}));
+    }
+
+    void foreignWebManagerQuestion_data()
+    {
+        QTest::addColumn<QMessageBox::StandardButton>("reply");
+        QTest::newRow("yes") << QMessageBox::Yes;
+        QTest::newRow("no") << QMessageBox::No;
+    }
+
+    void foreignWebManagerQuestion()
+    {
+        QFETCH(QMessageBox::StandardButton, reply);
+        answer = reply;
+
+        MainWindow &window = *mainWindow;
+        fillDisplay(window);
+        MainWindowTestAccess::statusTimer(window).start();
+        MainWindowTestAccess::stopWebManager(window);
+
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(questions.first().title, QStringLiteral("Message"));
+        QCOMPARE(questions.first().text, QStringLiteral("Alert, an INDI Webmanager is already running on this computer.  Do you want to quit it?"));
+        QCOMPARE(questions.first().buttons, QMessageBox::Yes | QMessageBox::No);
+        const bool yes = reply == QMessageBox::Yes;
+        QCOMPARE(killallCalls(), yes ? sweepArguments() : QStringList());
+        QCOMPARE(logHas(window, QStringLiteral("INDI Web Manager Shut down successfully.")), yes);
+        // Even a refused question clears the display.
+        expectOffline(window);
+    }
+
+    void slowKillallIsCutShort()
+    {
+        qputenv("FAKE_KILLALL_SLEEP", "10");
+        answer = QMessageBox::Yes;
+        MainWindow &window = *mainWindow;
+        QElapsedTimer clock;
+        clock.start();
+        MainWindowTestAccess::stopWebManager(window);
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(killallCalls(), sweepArguments());
+        QVERIFY(logHas(window, QStringLiteral("INDI Web Manager Shut down successfully.")));
+    }
+
+    void updateWhileRunningRestarts()
+    {
+        MainWindow &window = *mainWindow;
+        QVERIFY(startWaitingWebManager(window));
+        QPointer<QProcess> first = MainWindowTestAccess::webManagerProcess(window);
+        QFile::remove(webRecord);
+        const QString gsc = scratch.filePath(QStringLiteral("gsc"));
+        QVERIFY(QDir().mkpath(gsc));
+        Options::setGSCPath(gsc);
+
+        MainWindowTestAccess::updateSettings(window);
+
+        QVERIFY(questions.isEmpty());
+        QVERIFY(MainWindowTestAccess::webManagerStarted(window));
+        QVERIFY(MainWindowTestAccess::webManagerProcess(window) != first);
+        QTRY_VERIFY(QFile::exists(webRecord));
+        QTRY_COMPARE(first->state(), QProcess::NotRunning);
+
+        const QStringList texts = logTexts(window);
+        const qsizetype stopped = texts.indexOf(QStringLiteral("INDI Web Manager Shut down successfully."));
+        QVERIFY(stopped >= 0);
+        QStringList expected = welcomeBlock();
+        expected.prepend(QStringLiteral("INDI Web Manager Shut down successfully."));
+        expected << exportLine(QStringLiteral("PATH"),
+                               environmentPath(Options::systemPython(), QStringLiteral("/usr/local/bin/"), QStringLiteral("/usr/local/share/indi")))
+                 << exportLine(QStringLiteral("GSCDAT"), gsc) << QStringLiteral("INDI Web Manager Started.")
+                 << webManagerCommandLine(fakeIndiWeb, webManagerArguments());
+        QCOMPARE(texts.mid(stopped, expected.size()), expected);
+    }
+
+    void updateShowsNewCustomHost()
+    {
+        MainWindow &window = *mainWindow;
+        Options::setCustomHostNameOrIP(QStringLiteral("127.0.0.3"));
+        MainWindowTestAccess::updateSettings(window);
+        auto *ui = MainWindowTestAccess::ui(window);
+        QVERIFY(!ui->ipListDisplay->findItems(QStringLiteral("127.0.0.3"), Qt::MatchExactly).isEmpty());
+        QCOMPARE(ui->ipListDisplay->currentItem()->text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(ui->displayWebManagerPath->text(), QStringLiteral("http://127.0.0.1:") + Options::managerPortNumber());
+        QCOMPARE(ui->displayWebManagerPath->cursorPosition(), 0);
+    }
+
+    void welcomeBlockLines()
+    {
+        const QStringList lines = welcomeBlock();
+        QCOMPARE(lines.size(), 8);
+        QCOMPARE(lines.at(0), QStringLiteral("Welcome to Telvane " TELVANE_VERSION_STRING));
+        QCOMPARE(lines.at(1), QStringLiteral("Build: " TELVANE_BUILD_STAMP));
+        QCOMPARE(lines.at(2), QStringLiteral("OS: ") + QSysInfo::productType() + QLatin1Char(' ') + QSysInfo::productVersion());
+        QCOMPARE(lines.at(3), QStringLiteral("API: ") + QSysInfo::buildAbi());
+        QCOMPARE(lines.at(4), QStringLiteral("Arch: ") + QSysInfo::currentCpuArchitecture());
+        QCOMPARE(lines.at(5), QStringLiteral("Kernel Type: ") + QSysInfo::kernelType());
+        QCOMPARE(lines.at(6), QStringLiteral("Kernel Version: ") + QSysInfo::kernelVersion());
+        QCOMPARE(lines.at(7), QStringLiteral("Qt Version: " QT_VERSION_STR));
+        QVERIFY(QRegularExpression(QStringLiteral("^Build: \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$")).match(lines.at(1)).hasMatch());
+    }
+
+    void pathAndGsc_data()
+    {
+        QTest::addColumn<QString>("gscFolder");
+        QTest::addColumn<bool>("gscExists");
+        QTest::addColumn<QString>("gscLogged");
+        QTest::newRow("GSC with a space") << QStringLiteral("gsc data") << true << QStringLiteral("gsc\\ data");
+        QTest::newRow("GSC outside Latin-1") << QStringLiteral("星表") << true << QStringLiteral("星表");
+        QTest::newRow("missing GSC") << QStringLiteral("no gsc") << false << QString();
+    }
+
+    void pathAndGsc()
+    {
+        QFETCH(QString, gscFolder);
+        QFETCH(bool, gscExists);
+        QFETCH(QString, gscLogged);
+
+        const QString gsc = scratch.filePath(gscFolder);
+        if (gscExists) {
+            QVERIFY(QDir().mkpath(gsc));
+        }
+        const QString server = scratch.filePath(QStringLiteral("my server"));
+        Options::setGSCPath(gsc);
+        Options::setSystemPython(QStringLiteral("/usr/bin/python3"));
+        Options::setINDIServerDefault(false);
+        Options::setINDIServerPath(server);
+        Options::setINDIDriversPath(QStringLiteral("/elsewhere/indi"));
+        Options::setINDIPrefix(QStringLiteral("/opt/indi"));
+        qputenv("GSCDAT", "earlier");
+
+        MainWindow &window = *mainWindow;
+        MainWindowTestAccess::updateSettings(window);
+
+        // Switched on, the prefix and the drivers go back to their defaults; the
+        // custom server stays.
+        QCOMPARE(Options::iNDIPrefix(), QStringLiteral("/usr/local/bin"));
+        QCOMPARE(Options::iNDIDriversPath(), QStringLiteral("/usr/local/share/indi"));
+        QCOMPARE(Options::iNDIServerPath(), server);
+        const QString path
+            = QStringLiteral("/usr/bin/python3:") + server + QStringLiteral(":/usr/local/share/indi:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin");
+        QCOMPARE(environmentPath(Options::systemPython(), Options::iNDIServerPath(), Options::iNDIDriversPath()), path);
+        QCOMPARE(qgetenv("PATH"), QFile::encodeName(path));
+
+        const QStringList texts = logTexts(window);
+        const qsizetype welcome = texts.lastIndexOf(welcomeBlock().first());
+        QVERIFY(welcome >= 0);
+        QCOMPARE(texts.mid(welcome, 8), welcomeBlock());
+        QCOMPARE(texts.value(welcome + 8),
+                 QStringLiteral("export PATH=/usr/bin/python3:") + scratch.path()
+                     + QStringLiteral("/my\\ server:/usr/local/share/indi:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"));
+        if (gscExists) {
+            QCOMPARE(texts.value(welcome + 9), QStringLiteral("export GSCDAT=") + scratch.path() + QLatin1Char('/') + gscLogged);
+            QCOMPARE(qgetenv("GSCDAT"), QFile::encodeName(gsc));
+            QCOMPARE(QFile::decodeName(qgetenv("GSCDAT")), gsc);
+        } else {
+            QCOMPARE(texts.value(welcome + 9),
+                     QStringLiteral(
+                         "The Path for the GSCDAT environment variable does not exist on this system.  Please check your settings.  The stated path was: ")
+                         + gsc);
+            QCOMPARE(qgetenv("GSCDAT"), QByteArray("earlier"));
+        }
+
+        // The web manager inherits both.
+        MainWindowTestAccess::startWebManager(window);
+        QTRY_VERIFY(QFile::exists(webRecord));
+        QCOMPARE(recorded(QStringLiteral("PATH")), path);
+        QCOMPARE(recorded(QStringLiteral("GSCDAT")), gscExists ? gsc : QStringLiteral("earlier"));
+    }
+
+    void exportLineEscapesSpaces()
+    {
+        QCOMPARE(exportLine(QStringLiteral("GSCDAT"), QStringLiteral("/a b/c  d")), QStringLiteral("export GSCDAT=/a\\ b/c\\ \\ d"));
+        QCOMPARE(exportLine(QStringLiteral("PATH"), QStringLiteral("/x:/y")), QStringLiteral("export PATH=/x:/y"));
+    }
+
+    void datedLogFileNames_data()
+    {
+        QTest::addColumn<QString>("logFilePath");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("default") << QStringLiteral("/home/u/.indi/webmanagerlog.txt") << QStringLiteral("/home/u/.indi/webmanagerlog_2026-01-05T14-03.txt");
+        QTest::newRow("no extension") << QStringLiteral("/var/log/indi") << QStringLiteral("/var/log/indi_2026-01-05T14-03.txt");
+        QTest::newRow("other extension") << QStringLiteral("/var/log/indi.log") << QStringLiteral("/var/log/indi.log_2026-01-05T14-03.txt");
+        QTest::newRow(".txt in a folder") << QStringLiteral("/data/notes.txt/manager.txt") << QStringLiteral("/data/notes.txt/manager_2026-01-05T14-03.txt");
+        QTest::newRow(".txt in a folder, none at the end")
+            << QStringLiteral("/data/notes.txt/manager") << QStringLiteral("/data/notes.txt/manager_2026-01-05T14-03.txt");
+        QTest::newRow(".txt inside the name") << QStringLiteral("/data/a.txt.txt") << QStringLiteral("/data/a.txt_2026-01-05T14-03.txt");
+        QTest::newRow("upper case") << QStringLiteral("/data/log.TXT") << QStringLiteral("/data/log.TXT_2026-01-05T14-03.txt");
+    }
+
+    void datedLogFileNames()
+    {
+        QFETCH(QString, logFilePath);
+        QFETCH(QString, expected);
+        QCOMPARE(datedLogFileName(logFilePath, QDateTime(QDate(2026, 1, 5), QTime(14, 3, 9))), expected);
+    }
+
+    void logFileOnUpdate_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("present") << true << QStringLiteral("logs") << true;
+        QTest::newRow("folder named .txt") << true << QStringLiteral("old.txt") << true;
+        QTest::newRow("missing folder") << true << QStringLiteral("missing") << false;
+        QTest::newRow("switched off") << false << QStringLiteral("missing") << false;
+    }
+
+    void logFileOnUpdate()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(QString, folder);
+        QFETCH(bool, usable);
+
+        const QString logFolder = scratch.filePath(folder);
+        if (usable) {
+            QVERIFY(QDir().mkpath(logFolder));
+        }
+        Options::setEnableWebManagerLogFile(enabled);
+        Options::setLogFilePath(logFolder + QStringLiteral("/manager.txt"));
+
+        MainWindow &window = *mainWindow;
+        MainWindowTestAccess::currentLogFile(window) = QStringLiteral("unchanged");
+        const QDateTime before = QDateTime::currentDateTime();
+        MainWindowTestAccess::updateSettings(window);
+        const QDateTime after = QDateTime::currentDateTime();
+        const QString logFile = MainWindowTestAccess::currentLogFile(window);
+
+        if (!enabled) {
+            QCOMPARE(logFile, QStringLiteral("unchanged"));
+            QVERIFY(questions.isEmpty());
+            return;
+        }
+        if (!usable) {
+            QVERIFY(logFile.isEmpty());
+            QCOMPARE(questions.size(), 1);
+            QCOMPARE(questions.first().title, QStringLiteral("message"));
+            QCOMPARE(questions.first().buttons, QMessageBox::Ok);
+            QCOMPARE(questions.first().text,
+                     QStringLiteral("The path for the selected log file does not exist or is not writeable.  Please create it or select another path.  The log "
+                                    "file will not be saved until you do."));
+            QVERIFY(!QFileInfo::exists(logFolder));
+            return;
+        }
+        QVERIFY(questions.isEmpty());
+        QVERIFY(logFile == datedLogFileName(Options::logFilePath(), before) || logFile == datedLogFileName(Options::logFilePath(), after));
+        QVERIFY(logFile.startsWith(logFolder + QStringLiteral("/manager_")));
+        QFile file(logFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(file.readAll());
+        QVERIFY(written.contains(welcomeBlock().first()));
+        QVERIFY(written.contains(QStringLiteral("export PATH=")));
+    }
+
+    void environmentExecutableWhenSystemMissing()
+    {
+        ExternalPrograms::systemIndiWeb = scratch.filePath(QStringLiteral("no-system-indi-web"));
+        QTemporaryDir venv;
+        QVERIFY(QDir().mkpath(venv.filePath(QStringLiteral("bin"))));
+        const QString executable = venv.filePath(QStringLiteral("bin/indi-web"));
+        QVERIFY(QFile::link(fakeIndiWeb, executable));
+        Options::setINDIWebVENVPath(venv.path());
+
+        MainWindow &window = *mainWindow;
+        MainWindowTestAccess::startWebManager(window);
+        QTRY_VERIFY(QFile::exists(webRecord));
+        QVERIFY(logHas(window, webManagerCommandLine(executable, webManagerArguments())));
+        QTRY_VERIFY(logHas(window, QStringLiteral("INDI Web Manager Shut down successfully.")));
+    }
+
+    void missingExecutableShowsOffline()
+    {
+        ExternalPrograms::systemIndiWeb = scratch.filePath(QStringLiteral("no-system-indi-web"));
+        Options::setINDIWebVENVPath(scratch.filePath(QStringLiteral("no-venv")));
+
+        MainWindow &window = *mainWindow;
+        MainWindowTestAccess::startWebManager(window);
+        QTRY_VERIFY(!MainWindowTestAccess::webManagerStarted(window));
+        QVERIFY(logTexts(window).filter(QStringLiteral("INDI Web Manager could not be started: ")).size() == 1);
+        expectOffline(window);
+        // Stopping afterwards is a stop of nothing of ours: the question comes.
+        MainWindowTestAccess::stopWebManager(window);
+        QCOMPARE(questions.size(), 1);
+    }
+};
+
+QTEST_MAIN(WebManagerProcessTest)
+
+#include "webmanagerprocesstest.moc"

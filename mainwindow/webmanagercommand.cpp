@@ -1,0 +1,75 @@
+#include "webmanagercommand.h"
+
+#include "buildinfo.h"
+#include "options.h"
+
+#include <KLocalizedString>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSysInfo>
+
+QStringList webManagerArguments()
+{
+    QStringList arguments;
+    if (Options::enableVerboseMode()) {
+        arguments << QStringLiteral("--verbose");
+    }
+    arguments << QStringLiteral("--xmldir") << QDir(Options::iNDIDriversPath()).absolutePath();
+    if (!Options::managerPortNumberDefault()) {
+        arguments << QStringLiteral("--port") << Options::managerPortNumber();
+    }
+    if (!Options::iNDIConfigPathDefault()) {
+        arguments << QStringLiteral("--conf") << Options::iNDIConfigPath();
+    }
+    return arguments;
+}
+
+QString webManagerCommandLine(const QString &program, const QStringList &arguments)
+{
+    return program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
+}
+
+QString datedLogFileName(const QString &logFilePath, const QDateTime &time)
+{
+    const QLatin1StringView extension(".txt");
+    // Only the file name's own extension goes: a folder named "notes.txt" keeps its
+    // name, or the entries would go to a folder that does not exist.
+    QString base = logFilePath;
+    if (base.endsWith(extension)) {
+        base.chop(extension.size());
+    }
+    return base + QLatin1Char('_') + time.toString(QStringLiteral("yyyy-MM-ddThh-mm")) + extension;
+}
+
+bool logFolderUsable(const QString &logFilePath)
+{
+    const QFileInfo folder(QFileInfo(logFilePath).absolutePath());
+    return folder.isDir() && folder.isWritable();
+}
+
+QStringList welcomeBlock()
+{
+    return {
+        i18n("Welcome to Telvane ") + QStringLiteral(TELVANE_VERSION_STRING),
+        i18n("Build: ") + QStringLiteral(TELVANE_BUILD_STAMP),
+        i18n("OS: ") + QSysInfo::productType() + QLatin1Char(' ') + QSysInfo::productVersion(),
+        i18n("API: ") + QSysInfo::buildAbi(),
+        i18n("Arch: ") + QSysInfo::currentCpuArchitecture(),
+        i18n("Kernel Type: ") + QSysInfo::kernelType(),
+        i18n("Kernel Version: ") + QSysInfo::kernelVersion(),
+        i18n("Qt Version: ") + QStringLiteral(QT_VERSION_STR),
+    };
+}
+
+QString environmentPath(const QString &systemPython, const QString &serverPath, const QString &driversPath)
+{
+    return systemPython + QLatin1Char(':') + serverPath + QLatin1Char(':') + driversPath + QStringLiteral(":/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin");
+}
+
+QString exportLine(const QString &name, const QString &value)
+{
+    QString escaped = value;
+    escaped.replace(QLatin1Char(' '), QStringLiteral("\\ "));
+    return QStringLiteral("export ") + name + QLatin1Char('=') + escaped;
+}

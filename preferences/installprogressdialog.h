@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPlainTextEdit;
+class QProcess;
+class QPushButton;
+
+// A modal window that runs the installer's programs one after another while the rest of
+// the program keeps running. It shows that it is busy and the output of each program as
+// it arrives; Cancel (or closing the window) kills the running program. There is no time
+// limit: installing a package can take minutes.
+class InstallProgressDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit InstallProgressDialog(QWidget *parent = nullptr);
+
+    // Starts program in process and returns once it has ended, keeping the event loop
+    // running meanwhile. Returns false when the user cancelled it (the program was killed)
+    // or the window went away before it ended.
+    bool runStep(QProcess &process, const QString &description, const QString &program, const QStringList &arguments);
+
+    QString output() const;
+
+protected:
+    void reject() override;
+
+private:
+    void appendOutput(const QByteArray &bytes);
+    void cancelStep();
+
+    QLabel *stepLabel = nullptr;
+    QPlainTextEdit *outputView = nullptr;
+    QPushButton *cancelButton = nullptr;
+    QProcess *runningProcess = nullptr;
+    bool cancelled = false;
+};

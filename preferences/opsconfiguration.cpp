@@ -1,0 +1,271 @@
+#include "opsconfiguration.h"
+
+#include "defaultpaths.h"
+#include "externalprograms.h"
+#include "gscfolder.h"
+#include "installprogressdialog.h"
+#include "mainwindow.h"
+#include "messagebox.h"
+#include "options.h"
+#include "ui_opsconfiguration.h"
+
+#include <KLocalizedString>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QTimer>
+
+namespace
+{
+const QString messageTitle = QStringLiteral("Message");
+
+void showMessage(const QString &text)
+{
+    MessageBox::information(messageTitle, text);
+}
+
+void setStatusDisplay(QLineEdit *display, bool installed)
+{
+    display->setText(installed ? i18n("Installed") : i18n("Incomplete"));
+    display->setStyleSheet(installed ? QStringLiteral("QLineEdit {background-color: green;}") : QStringLiteral("QLineEdit {background-color: red;}"));
+}
+
+struct PathPair
+{
+    QLineEdit *field;
+    QCheckBox *useDefault;
+    QString defaultKey;
+    QString (*stored)();
+};
+
+QList<PathPair> pathPairs(Ui::OpsConfiguration *ui)
+{
+    return {
+        {ui->kcfg_SystemPython, ui->kcfg_SystemPythonDefault, QStringLiteral("SystemPython"), &Options::systemPython},
+        {ui->kcfg_INDIWebVENVPath, ui->kcfg_INDIWebVENVPathDefault, QStringLiteral("INDIWebVENVPath"), &Options::iNDIWebVENVPath},
+        {ui->kcfg_GSCPath, ui->kcfg_GSCPathDefault, QStringLiteral("GSCPath"), &Options::gSCPath},
+        {ui->kcfg_INDIPrefix, ui->kcfg_INDIPrefixDefault, QStringLiteral("INDIPrefix"), &Options::iNDIPrefix},
+        {ui->kcfg_INDIServerPath, ui->kcfg_INDIServerDefault, QStringLiteral("INDIServerPath"), &Options::iNDIServerPath},
+        {ui->kcfg_INDIDriversPath, ui->kcfg_INDIDriversDefault, QStringLiteral("INDIDriversPath"), &Options::iNDIDriversPath},
+        {ui->kcfg_INDIConfigPath, ui->kcfg_INDIConfigPathDefault, QStringLiteral("INDIConfigPath"), &Options::iNDIConfigPath},
+        {ui->kcfg_GPhotoIOLIBS, ui->kcfg_GPhotoIOLIBSDefault, QStringLiteral("GPhotoIOLIBS"), &Options::gPhotoIOLIBS},
+        {ui->kcfg_GPhotoCAMLIBS, ui->kcfg_GPhotoCAMLIBSDefault, QStringLiteral("GPhotoCAMLIBS"), &Options::gPhotoCAMLIBS},
+    };
+}
+}
+
+OpsConfiguration::OpsConfiguration(MainWindow *mainWindow)
+    : QWidget(nullptr)
+    , mainWindow(mainWindow)
+    , ui(new Ui::OpsConfiguration)
+{
+    ui->setupUi(this);
+
+    setIndiwebStatusDisplay(mainWindow->indiWebInstalled());
+    setGSCStatusDisplay(gscInstalled());
+
+    connect(ui->installRequirements, &QPushButton::clicked, this, &OpsConfiguration::slotSetupINDIWeb);
+    connect(ui->installGSC, &QPushButton::clicked, this, &OpsConfiguration::slotInstallGSC);
+    connect(ui->kcfg_GSCPath, &QLineEdit::textChanged, this, &OpsConfiguration::updateGSCInstallationStatus);
+    connect(ui->kcfg_INDIWebVENVPath, &QLineEdit::textChanged, this, &OpsConfiguration::updateIndiwebInstallationStatus);
+    for (QLineEdit *field : {ui->kcfg_SystemPython,
+                             ui->kcfg_INDIWebVENVPath,
+                             ui->kcfg_GSCPath,
+                             ui->kcfg_INDIPrefix,
+                             ui->kcfg_INDIServerPath,
+                             ui->kcfg_INDIDriversPath,
+                             ui->kcfg_INDIConfigPath,
+                             ui->kcfg_GPhotoCAMLIBS,
+                             ui->kcfg_GPhotoIOLIBS}) {
+        connect(field, &QLineEdit::textChanged, this, &OpsConfiguration::slotPathExists);
+    }
+
+    // Nothing on this system downloads GSC data.
+    ui->gscInstallCancel->hide();
+    ui->downloadProgress->hide();
+
+    const auto boxes = findChildren<QCheckBox *>();
+    for (QCheckBox *box : boxes) {
+        connect(box, &QCheckBox::clicked, this, &OpsConfiguration::updateFromCheckBoxes);
+    }
+
+    // The dialog loads the stored values into the page only after this constructor has
+    // returned; the Default boxes must be applied to what it loaded.
+    QTimer::singleShot(100, this, &OpsConfiguration::updateFromCheckBoxes);
+}
+
+OpsConfiguration::~OpsConfiguration()
+{
+    delete ui;
+}
+
+void OpsConfiguration::setIndiwebStatusDisplay(bool installed)
+{
+    setStatusDisplay(ui->installationStatusDisplay, installed);
+}
+
+void OpsConfiguration::setGSCStatusDisplay(bool installed)
+{
+    setStatusDisplay(ui->gscStatusDisplay, installed);
+}
+
+void OpsConfiguration::slotPathExists()
+{
+    auto *field = qobject_cast<QLineEdit *>(sender());
+    if (!field) {
+        return;
+    }
+    const QString path = field->text();
+    const bool exists = !path.isEmpty() && QFileInfo::exists(path);
+    field->setStyleSheet(exists ? QStringLiteral("QLineEdit {color: green;}") : QStringLiteral("QLineEdit {color: white;}"));
+}
+
+void OpsConfiguration::slotSetupINDIWeb()
+{
+    if (Options::systemPython() != ui->kcfg_SystemPython->text()) {
+        showMessage(i18n("Please click apply after changing the System Python Path before installing."));
+        return;
+    }
+    if (Options::iNDIWebVENVPath() != ui->kcfg_INDIWebVENVPath->text()) {
+        showMessage(i18n("Please click apply after changing the INDI Web Manager VENV Path before installing."));
+        return;
+    }
+    if (mainWindow->indiWebInstalled()) {
+        showMessage(i18n("INDI Web is already installed in the Selected Virtual Environment."));
+        return;
+    }
+    if (!mainWindow->pythonInstalled()) {
+        showMessage(
+            i18n("Your system needs to have Python installed.  Please install python using your system package manager, an official Python Installer, or "
+                 "homebrew, and update the System Python Setting above."));
+        return;
+    }
+
+    // Both steps can take minutes: they run behind a modal progress window, without a time
+    // limit, while the event loop goes on. The page may be destroyed meanwhile.
+    QPointer<OpsConfiguration> self(this);
+    QPointer<InstallProgressDialog> progress = new InstallProgressDialog(this);
+    const auto closeProgress = [&progress]() {
+        delete progress;
+    };
+    // After a cancel the user knows what happened; only the status is brought up to date.
+    const auto cancelled = [&]() {
+        closeProgress();
+        if (self) {
+            updateIndiwebInstallationStatus();
+        }
+    };
+
+    QProcess process;
+    const QString venvPath = Options::iNDIWebVENVPath();
+    if (!progress->runStep(process,
+                           i18n("Creating the Python virtual environment in %1", venvPath),
+                           Options::systemPython(),
+                           {QStringLiteral("-m"), QStringLiteral("venv"), venvPath})) {
+        cancelled();
+        return;
+    }
+    if (!self) {
+        return;
+    }
+
+    if (!mainWindow->venvPythonInstalled()) {
+        closeProgress();
+        showMessage(i18n("The installation of the Virtual Environment for INDI WebManager has failed.  Here is the error information: "));
+        MessageBox::warning(messageTitle, process.errorString());
+        return;
+    }
+    ui->kcfg_INDIWebVENVPath->setStyleSheet(QStringLiteral("QLineEdit {color: green;}"));
+
+    if (!mainWindow->pipInstalled()) {
+        closeProgress();
+        showMessage(i18n("Cannot find pip in your INDIWeb Manager VENV Directory. Please install pip, or put a symlink to pip in there."));
+        return;
+    }
+
+    if (!progress
+        || !progress->runStep(
+            process, i18n("Installing indiweb with pip"), venvPath + QStringLiteral("/bin/pip"), {QStringLiteral("install"), QStringLiteral("indiweb")})) {
+        cancelled();
+        return;
+    }
+    closeProgress();
+    if (!self) {
+        return;
+    }
+
+    if (mainWindow->indiWebInstalled()) {
+        updateIndiwebInstallationStatus();
+    } else {
+        showMessage(i18n("indiweb install failure"));
+    }
+}
+
+bool OpsConfiguration::gscInstalled()
+{
+    return isGSCDataFolder(ui->kcfg_GSCPath->text());
+}
+
+void OpsConfiguration::updateIndiwebInstallationStatus()
+{
+    setIndiwebStatusDisplay(mainWindow->indiWebInstalled());
+}
+
+void OpsConfiguration::updateGSCInstallationStatus()
+{
+    setGSCStatusDisplay(gscInstalled());
+}
+
+void OpsConfiguration::slotGSCInstallerFinished()
+{
+    ui->downloadProgress->setEnabled(false);
+    ui->downloadProgress->setValue(0);
+    ui->downloadProgress->hide();
+
+    const QString path = ui->kcfg_GSCPath->text();
+    const QString archiveFolder = gscArchiveFolder(path);
+    if (!path.endsWith(QLatin1String("gsc"))) {
+        ui->kcfg_GSCPath->setText(path + QStringLiteral("/gsc"));
+    }
+    const QString archive = archiveFolder + QStringLiteral("/gsc.zip");
+    if (QFileInfo::exists(archive)) {
+        QFile::remove(archive);
+    }
+    setGSCStatusDisplay(gscInstalled());
+}
+
+void OpsConfiguration::slotInstallGSC()
+{
+    showMessage(i18n("On Linux/FreeBSD, please install from the Terminal."));
+}
+
+void OpsConfiguration::slotExtractGSC()
+{
+    const QString folder = gscExtractionFolder(ui->kcfg_GSCPath->text());
+
+    // The extraction runs on its own; the process object goes once it has ended.
+    auto *process = new QProcess;
+    connect(process, &QProcess::finished, this, &OpsConfiguration::slotGSCInstallerFinished);
+    connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            process->deleteLater();
+        }
+    });
+    process->setWorkingDirectory(folder);
+    process->start(ExternalPrograms::unzip, {QStringLiteral("-ao"), QStringLiteral("gsc.zip")}, QIODevice::ReadWrite);
+}
+
+void OpsConfiguration::updateFromCheckBoxes()
+{
+    const QList<PathPair> pairs = pathPairs(ui);
+    for (const PathPair &pair : pairs) {
+        pair.field->setReadOnly(pair.useDefault->isChecked());
+    }
+    for (const PathPair &pair : pairs) {
+        pair.field->setText(pair.useDefault->isChecked() ? getDefaultPath(pair.defaultKey) : pair.stored());
+    }
+}
