@@ -5,8 +5,12 @@
 #include "options.h"
 #include "testenvironment.h"
 
+#include <KConfigDialog>
 #include <KLocalizedString>
+#include <KPageWidget>
+#include <KPageWidgetModel>
 
+#include <QCheckBox>
 #include <QDirIterator>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -49,6 +53,21 @@ private:
         return false;
     }
 
+    // The name of the preferences page in the given row of the dialog that the first
+    // run opened.
+    QString pageName(int row)
+    {
+        auto *dialog = window->findChild<KConfigDialog *>();
+        auto *model = dialog ? qobject_cast<KPageWidgetModel *>(dialog->findChild<KPageWidget *>()->model()) : nullptr;
+        return model ? model->item(model->index(row, 0))->name() : QStringLiteral("no preferences dialog");
+    }
+
+    QString checkBoxText(const QString &name)
+    {
+        auto *box = window->findChild<QCheckBox *>(name);
+        return box ? box->text() : QStringLiteral("no check box %1").arg(name);
+    }
+
     static QString itemText(const QString &key, QString (KConfigSkeletonItem::*text)() const)
     {
         const KConfigSkeletonItem *item = Options::self()->findItem(key);
@@ -87,6 +106,8 @@ private Q_SLOTS:
         QTest::newRow("rich text tooltip") << ui->copyManagerToClipboard->toolTip()
                                            << QStringLiteral("<html><head/><body><p>In die Zwischenablage kopieren</p></body></html>");
         QTest::newRow("label ending in a blank") << ui->label->text() << QStringLiteral("Host: ");
+        QTest::newRow("preferences page") << pageName(0) << QStringLiteral("Web-Manager-Einstellungen");
+        QTest::newRow("preferences form") << checkBoxText(QStringLiteral("kcfg_SystemPythonDefault")) << QStringLiteral("Standard");
         QTest::newRow("settings label") << itemText(QStringLiteral("SystemPython"), &KConfigSkeletonItem::label)
                                         << QStringLiteral("Pfad zur Python-Programmdatei des Systems.");
         QTest::newRow("settings tooltip") << itemText(QStringLiteral("AutoLaunchManager"), &KConfigSkeletonItem::toolTip)
