@@ -15,16 +15,20 @@ case "$podir" in
 *) podir="$PWD/$podir" ;;
 esac
 
-if [ -z "${EXTRACTRC:-}" ]; then
-    EXTRACTRC="python3 $top/tools/extractrc.py"
-fi
-if [ -z "${XGETTEXT:-}" ]; then
-    XGETTEXT="xgettext --from-code=UTF-8 -C --kde -ci18n \
+# The fallbacks are functions, so that paths and options with blanks survive.
+extractrc_fallback() {
+    python3 "$top/tools/extractrc.py" "$@"
+}
+xgettext_fallback() {
+    xgettext --from-code=UTF-8 -C --kde -ci18n \
         -ki18n:1 -ki18nc:1c,2 -ki18np:1,2 -ki18ncp:1c,2,3 \
         -kki18n:1 -kki18nc:1c,2 -kki18np:1,2 -kki18ncp:1c,2,3 \
         -kI18N_NOOP:1 -kI18NC_NOOP:1c,2 -kxi18n:1 -kxi18nc:1c,2 \
-        --package-name=telvane --msgid-bugs-address=https://telvane.org/bugs"
-fi
+        --package-name=telvane --copyright-holder="The Telvane developers" \
+        --msgid-bugs-address=https://telvane.org/bugs "$@"
+}
+EXTRACTRC="${EXTRACTRC:-extractrc_fallback}"
+XGETTEXT="${XGETTEXT:-xgettext_fallback}"
 
 cd "$top"
 # rc.cpp goes into a folder of its own, so that runs side by side never share it; the
