@@ -387,6 +387,7 @@ private Q_SLOTS:
         QCOMPARE(environment->messages[1].text,
                  QStringLiteral("sudo mv ") + home()
                      + QStringLiteral("/telvane.service /etc/systemd/system/telvane.service\n"
+                                      "sudo chown root:root /etc/systemd/system/telvane.service\n"
                                       "sudo chmod 644 /etc/systemd/system/telvane.service\n"
                                       "sudo systemctl daemon-reload\n"
                                       "sudo systemctl enable telvane.service\n"));
@@ -440,13 +441,18 @@ private Q_SLOTS:
 
         const QString service = scratchServiceFile();
         QList<SudoCall> calls = sudoCalls(sudoLog);
-        QCOMPARE(calls.size(), 4);
+        QCOMPARE(calls.size(), 5);
         QCOMPARE(calls[0].arguments, QStringList({QStringLiteral("-S"), QStringLiteral("mv"), stagingFile(), service}));
-        QCOMPARE(calls[1].arguments, QStringList({QStringLiteral("-S"), QStringLiteral("chmod"), QStringLiteral("644"), service}));
-        QCOMPARE(calls[2].arguments, QStringList({QStringLiteral("-S"), QStringLiteral("systemctl"), QStringLiteral("daemon-reload")}));
-        QCOMPARE(calls[3].arguments,
+        QCOMPARE(calls[1].arguments, QStringList({QStringLiteral("-S"), QStringLiteral("chown"), QStringLiteral("root:root"), service}));
+        QCOMPARE(calls[2].arguments, QStringList({QStringLiteral("-S"), QStringLiteral("chmod"), QStringLiteral("644"), service}));
+        QCOMPARE(calls[3].arguments, QStringList({QStringLiteral("-S"), QStringLiteral("systemctl"), QStringLiteral("daemon-reload")}));
+        QCOMPARE(calls[4].arguments,
                  QStringList({QStringLiteral("-S"), QStringLiteral("systemctl"), QStringLiteral("enable"), QStringLiteral("telvane.service")}));
-        QCOMPARE(readFile(service), (expectedUnit(20, home(), QStringLiteral("astro"), QCoreApplication::applicationFilePath()) + QLatin1Char('\n')).toUtf8());
+        const QByteArray expectedFile
+            = (expectedUnit(20, home(), QStringLiteral("astro"), QCoreApplication::applicationFilePath()) + QLatin1Char('\n')).toUtf8();
+        // What the move found on disk, not only what is there once all is done.
+        QCOMPARE(readFile(sudoLog + QStringLiteral(".moved")), expectedFile);
+        QCOMPARE(readFile(service), expectedFile);
         const auto ownerGroupOther = QFile::Permissions(0x7077);
         QCOMPARE(QFile::permissions(service) & ownerGroupOther, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         QVERIFY(!QFile::exists(stagingFile()));
@@ -492,7 +498,7 @@ private Q_SLOTS:
         child<QCheckBox>(&page, "launchAtStartup")->click();
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
 
-        QCOMPARE(sudoCalls(sudoLog).size(), 4);
+        QCOMPARE(sudoCalls(sudoLog).size(), 5);
         QVERIFY(!QFile::exists(scratchServiceFile()));
         QVERIFY(QFile::exists(stagingFile()));
         QVERIFY(!child<QCheckBox>(&page, "launchAtStartup")->isChecked());

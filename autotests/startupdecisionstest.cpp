@@ -228,6 +228,36 @@ private Q_SLOTS:
         }
     }
 
+    // A second start while the first waits for the web manager's answers.
+    void nestedStartLeavesOneWebManager()
+    {
+        FakeWebManager manager;
+        FakeWebManager::Answer slowFailure;
+        slowFailure.status = 404;
+        slowFailure.delay = 300;
+        manager.setAnswer("GET", "/api/server/status", slowFailure);
+        Options::setManagerPortNumber(QString::number(manager.port()));
+        MainWindow window;
+        QPointer<QProcess> inner;
+        QTimer::singleShot(100, &window, [&]() {
+            MainWindowTestAccess::startWebManager(window);
+            inner = MainWindowTestAccess::webManagerProcess(window);
+        });
+
+        MainWindowTestAccess::startWebManager(window);
+
+        QVERIFY(inner);
+        QPointer<QProcess> outer = MainWindowTestAccess::webManagerProcess(window);
+        QVERIFY(outer && outer != inner);
+        QTRY_COMPARE(inner->state(), QProcess::NotRunning);
+        QTest::qWait(50);
+        // The first one's end does not end the tracking of the one that runs.
+        QVERIFY(MainWindowTestAccess::webManagerStarted(window));
+        QVERIFY(!log(window).contains(QStringLiteral("INDI Web Manager Shut down")));
+        QVERIFY(outer->waitForStarted());
+        Options::setManagerPortNumber(QString::number(TestEnvironment::closedPort()));
+    }
+
     void programEndStopsOwnWebManager()
     {
         Options::setAutoLaunchManager(true);

@@ -1,12 +1,24 @@
 #include "externalprograms.h"
 
 #include <QFileInfo>
+#include <QStandardPaths>
+
+namespace
+{
+// A program of the system's own folders, found without PATH: the settings shape the
+// program's PATH, and they must not decide who is handed the administrator password.
+QString systemProgram(const QString &name)
+{
+    const QString found = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/bin"), QStringLiteral("/bin"), QStringLiteral("/usr/local/bin")});
+    return found.isEmpty() ? QStringLiteral("/usr/bin/") + name : found;
+}
+}
 
 namespace ExternalPrograms
 {
 QString systemIndiWeb = QStringLiteral("/usr/local/bin/indi-web");
 QString killall = QStringLiteral("/usr/bin/killall");
-QString sudo = QStringLiteral("sudo");
+QString sudo = systemProgram(QStringLiteral("sudo"));
 QString unzip = QStringLiteral("unzip");
 QString localWebManagerStatus = QStringLiteral("http://localhost:8624/api/server/status");
 }

@@ -29,6 +29,13 @@ void MainWindow::startWebManager()
         webManagerProcess = nullptr;
     }
 
+    // A start that ran while this one waited for answers has left a web manager of
+    // its own; only one may run.
+    if (webManagerProcess && webManagerProcess->state() != QProcess::NotRunning) {
+        disconnect(webManagerProcess, nullptr, this, nullptr);
+        webManagerProcess->kill();
+    }
+
     webManagerProcess = new QProcess(this);
     createManagerLogEntry(i18n("INDI Web Manager Started."));
     connect(webManagerProcess, &QProcess::finished, this, &MainWindow::managerClosed);
@@ -110,6 +117,10 @@ void MainWindow::appendManagerLogEntry(QString entry)
 
 void MainWindow::managerClosed(int result)
 {
+    // Only the current web manager's end counts.
+    if (auto *process = qobject_cast<QProcess *>(sender()); process && process != webManagerProcess) {
+        return;
+    }
     webManagerStarted = false;
     createManagerLogEntry(result == 0 ? i18n("INDI Web Manager Shut down successfully.") : i18n("INDI Web Manager Shut down with error."));
     setManagerOffline();

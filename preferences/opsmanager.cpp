@@ -86,9 +86,12 @@ void OpsManager::setLaunchAtStartup(bool launchAtStart)
         }
 
         const QString text = serviceFileText(delay, QDir::homePath(), QString::fromLocal8Bit(qgetenv("USER")), QCoreApplication::applicationFilePath());
-        QFile stagingFile(stagingFilePath);
-        if (stagingFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            stagingFile.write((text + QLatin1Char('\n')).toUtf8());
+        {
+            // Closed before the commands run, so that they move what is on disk.
+            QFile stagingFile(stagingFilePath);
+            if (stagingFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                stagingFile.write((text + QLatin1Char('\n')).toUtf8());
+            }
         }
 
         password = InputDialogs::getText(QStringLiteral("Get Password"),
@@ -97,7 +100,10 @@ void OpsManager::setLaunchAtStartup(bool launchAtStart)
                                          QString(),
                                          &confirmed);
         if (confirmed && !password.isEmpty()) {
+            // The moved file still belongs to the user; a unit in the system's folder
+            // that the user could edit would hand out root rights at the next start.
             runWithSudo({{QStringLiteral("mv"), stagingFilePath, serviceFilePath},
+                         {QStringLiteral("chown"), QStringLiteral("root:root"), serviceFilePath},
                          {QStringLiteral("chmod"), QStringLiteral("644"), serviceFilePath},
                          {QStringLiteral("systemctl"), QStringLiteral("daemon-reload")},
                          {QStringLiteral("systemctl"), QStringLiteral("enable"), QStringLiteral("telvane.service")}},
@@ -106,8 +112,9 @@ void OpsManager::setLaunchAtStartup(bool launchAtStart)
             MessageBox::information(messageTitle, noPassword);
             MessageBox::information(messageTitle,
                                     QStringLiteral("sudo mv ") + stagingFilePath + QLatin1Char(' ') + serviceFilePath + QLatin1Char('\n')
-                                        + QStringLiteral("sudo chmod 644 ") + serviceFilePath + QLatin1Char('\n')
-                                        + QStringLiteral("sudo systemctl daemon-reload\n") + QStringLiteral("sudo systemctl enable telvane.service\n"));
+                                        + QStringLiteral("sudo chown root:root ") + serviceFilePath + QLatin1Char('\n') + QStringLiteral("sudo chmod 644 ")
+                                        + serviceFilePath + QLatin1Char('\n') + QStringLiteral("sudo systemctl daemon-reload\n")
+                                        + QStringLiteral("sudo systemctl enable telvane.service\n"));
         }
     } else {
         password = InputDialogs::getText(QStringLiteral("Get Password"),
