@@ -438,6 +438,20 @@ private Q_SLOTS:
         QTest::newRow("pip") << QByteArray("pip") << true;
     }
 
+    // Gone, or a zombie that nobody reaps: the child's parent was killed with it.
+    static bool processEnded(qint64 pid)
+    {
+        if (::kill(pid_t(pid), 0) == -1 && errno == ESRCH) {
+            return true;
+        }
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        const QByteArray line = stat.readAll();
+        return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+    }
+
     void cancelKillsStep()
     {
         QFETCH(QByteArray, step);
@@ -453,6 +467,7 @@ private Q_SLOTS:
         bool sawWaiting = false;
         bool wasModal = false;
         qint64 pid = 0;
+        qint64 childPid = 0;
         QElapsedTimer sinceClick;
         QTimer watcher;
         watcher.setInterval(20);
@@ -461,9 +476,10 @@ private Q_SLOTS:
             if (!progress) {
                 return;
             }
-            const auto match = QRegularExpression(QStringLiteral("waiting (\\d+)")).match(progress->output());
+            const auto match = QRegularExpression(QStringLiteral("waiting (\\d+) (\\d+)")).match(progress->output());
             sawWaiting = match.hasMatch();
             pid = match.captured(1).toLongLong();
+            childPid = match.captured(2).toLongLong();
             if (!sawWaiting && sinceClick.elapsed() < 10000) {
                 return;
             }
@@ -478,10 +494,10 @@ private Q_SLOTS:
         QVERIFY(sawWaiting);
         QVERIFY(wasModal);
         QVERIFY(sinceClick.elapsed() < 20000);
-        // The step itself has ended, not just the window.
-        QVERIFY(pid > 0);
-        QCOMPARE(::kill(pid_t(pid), 0), -1);
-        QCOMPARE(errno, ESRCH);
+        // The step itself has ended, not just the window, and so has what it started.
+        QVERIFY(pid > 0 && childPid > 0);
+        QVERIFY(processEnded(pid));
+        QTRY_VERIFY(processEnded(childPid));
         QCOMPARE(messageTexts(), QStringList());
         QVERIFY(!open.page->findChild<InstallProgressDialog *>());
         QCOMPARE(QFile::exists(venv + QStringLiteral("/bin/python")), venvMade);

@@ -13,6 +13,22 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <signal.h>
+#include <unistd.h>
+
+namespace
+{
+// Ends a step together with the programs it started itself (pip's builds, the
+// environment's own pip set-up): they share the step's process group.
+void killStep(QProcess &process)
+{
+    if (process.processId() > 0) {
+        ::kill(-pid_t(process.processId()), SIGKILL);
+    }
+    process.kill();
+}
+}
+
 InstallProgressDialog::InstallProgressDialog(QWidget *parent)
     : QDialog(parent)
 {
@@ -74,9 +90,15 @@ bool InstallProgressDialog::runStep(QProcess &process, const QString &descriptio
     };
 
     process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setChildProcessModifier([]() {
+        ::setpgid(0, 0);
+    });
+    decoder = QStringDecoder(QStringDecoder::System);
     runningProcess = &process;
     process.start(program, arguments, QIODevice::ReadWrite);
     if (process.state() != QProcess::NotRunning) {
+        // Nothing is ever typed into a step; one that asks ends at once instead of waiting.
+        process.closeWriteChannel();
         show();
         loop.exec();
     }
@@ -88,7 +110,7 @@ bool InstallProgressDialog::runStep(QProcess &process, const QString &descriptio
     // step must not outlive the installer either way.
     bool ended = self && !cancelled;
     if (process.state() != QProcess::NotRunning) {
-        process.kill();
+        killStep(process);
         process.waitForFinished();
         ended = false;
     }
@@ -123,7 +145,8 @@ void InstallProgressDialog::appendOutput(const QByteArray &bytes)
     QScrollBar *bar = outputView->verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
     outputView->moveCursor(QTextCursor::End);
-    outputView->insertPlainText(QString::fromLocal8Bit(bytes));
+    // Decoded with what came before, as a character may be split between two pieces.
+    outputView->insertPlainText(decoder.decode(bytes));
     if (atEnd) {
         bar->setValue(bar->maximum());
     }
@@ -137,5 +160,5 @@ void InstallProgressDialog::cancelStep()
     cancelled = true;
     cancelButton->setEnabled(false);
     stepLabel->setText(i18n("Cancelling…"));
-    runningProcess->kill();
+    killStep(*runningProcess);
 }

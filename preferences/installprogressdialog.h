@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringDecoder>
 
 class QLabel;
 class QPlainTextEdit;
@@ -36,5 +37,6 @@ private:
     QPlainTextEdit *outputView = nullptr;
     QPushButton *cancelButton = nullptr;
     QProcess *runningProcess = nullptr;
+    QStringDecoder decoder;
     bool cancelled = false;
 };

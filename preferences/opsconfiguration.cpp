@@ -172,17 +172,18 @@ void OpsConfiguration::slotSetupINDIWeb()
         return;
     }
 
+    // On a failure the step's output stays in view behind the messages.
     if (!mainWindow->venvPythonInstalled()) {
-        closeProgress();
         showMessage(i18n("The installation of the Virtual Environment for INDI WebManager has failed.  Here is the error information: "));
         MessageBox::warning(messageTitle, process.errorString());
+        closeProgress();
         return;
     }
     ui->kcfg_INDIWebVENVPath->setStyleSheet(QStringLiteral("QLineEdit {color: green;}"));
 
     if (!mainWindow->pipInstalled()) {
-        closeProgress();
         showMessage(i18n("Cannot find pip in your INDIWeb Manager VENV Directory. Please install pip, or put a symlink to pip in there."));
+        closeProgress();
         return;
     }
 
@@ -192,15 +193,17 @@ void OpsConfiguration::slotSetupINDIWeb()
         cancelled();
         return;
     }
-    closeProgress();
     if (!self) {
+        closeProgress();
         return;
     }
 
     if (mainWindow->indiWebInstalled()) {
+        closeProgress();
         updateIndiwebInstallationStatus();
     } else {
         showMessage(i18n("indiweb install failure"));
+        closeProgress();
     }
 }
 
