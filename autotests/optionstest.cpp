@@ -3,6 +3,9 @@
 
 #include <QFile>
 #include <QHostInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +21,7 @@ class OptionsTest : public QObject
 private:
     QTemporaryDir home;
     QString configFile;
+    int fixtureSize = 0;
 
     void writeConfig(const QByteArray &contents)
     {
@@ -74,46 +78,67 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(configFile));
     }
 
-    // Widgets are bound to items by name, so names, keys, groups and types are the contract.
+    // Widgets are bound to items by name, so names, keys, groups, types, defaults and
+    // texts are the contract; the fixture lists them in registration order.
+    void schema_data()
+    {
+        QFile file(QStringLiteral(AUTOTESTS_SOURCE_DIR "/data/options-schema.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QJsonParseError error;
+        const QJsonArray entries = QJsonDocument::fromJson(file.readAll(), &error).array();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(entries.size(), 28);
+        fixtureSize = entries.size();
+
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QJsonObject>("entry");
+        for (int i = 0; i < entries.size(); ++i) {
+            const QJsonObject entry = entries.at(i).toObject();
+            QTest::newRow(qPrintable(entry[u"key"].toString())) << i << entry;
+        }
+    }
+
     void schema()
     {
-        const QStringList groups{u"PythonAndGSCOptions"_s, u"INDIOptions"_s, u"NetworkConfiguration"_s, u"ManagerConfiguration"_s};
-        struct Entry
-        {
-            int group;
-            const char *key;
-            bool isBool;
-        };
-        const Entry expected[] = {
-            {0, "SystemPythonDefault", true},      {0, "SystemPython", false},      {0, "INDIWebVENVPathDefault", true}, {0, "INDIWebVENVPath", false},
-            {0, "GSCPathDefault", true},           {0, "GSCPath", false},           {1, "INDIPrefixDefault", true},      {1, "INDIPrefix", false},
-            {1, "INDIServerDefault", true},        {1, "INDIServerPath", false},    {1, "INDIDriversDefault", true},     {1, "INDIDriversPath", false},
-            {1, "INDIConfigPathDefault", true},    {1, "INDIConfigPath", false},    {1, "GPhotoIOLIBSDefault", true},    {1, "GPhotoIOLIBS", false},
-            {1, "GPhotoCAMLIBSDefault", true},     {1, "GPhotoCAMLIBS", false},     {2, "ManagerHostNameOrIP", false},   {2, "CustomHostNameOrIP", false},
-            {3, "ManagerPortNumberDefault", true}, {3, "ManagerPortNumber", false}, {3, "LogFilePathDefault", true},     {3, "LogFilePath", false},
-            {3, "EnableWebManagerLogFile", true},  {3, "EnableVerboseMode", true},  {3, "AutoLaunchManager", true},      {3, "AutoHideTelvane", true},
-        };
+        QFETCH(int, index);
+        QFETCH(QJsonObject, entry);
         const KConfigSkeletonItem::List items = Options::self()->items();
-        QCOMPARE(items.size(), int(std::size(expected)));
-        for (int i = 0; i < items.size(); ++i) {
-            const KConfigSkeletonItem *item = items.at(i);
-            const QString key = QLatin1String(expected[i].key);
-            QCOMPARE(item->key(), key);
-            QCOMPARE(item->name(), key);
-            QCOMPARE(item->group(), groups.at(expected[i].group));
-            if (expected[i].isBool) {
-                QVERIFY2(dynamic_cast<const KConfigSkeleton::ItemBool *>(item), expected[i].key);
-            } else {
-                QVERIFY2(dynamic_cast<const KConfigSkeleton::ItemString *>(item), expected[i].key);
-                QVERIFY2(!dynamic_cast<const KConfigSkeleton::ItemPath *>(item), expected[i].key);
-            }
-            QVERIFY2(!item->label().isEmpty(), expected[i].key);
-            if (key == u"ManagerPortNumber"_s) {
-                QCOMPARE(item->whatsThis() + u'.', item->toolTip());
-            } else {
-                QCOMPARE(item->whatsThis(), item->toolTip());
-            }
+        QCOMPARE(items.size(), fixtureSize);
+        KConfigSkeletonItem *item = items.at(index);
+
+        const QString key = entry[u"key"].toString();
+        QCOMPARE(item->key(), key);
+        QCOMPARE(item->name(), key);
+        QCOMPARE(item->group(), entry[u"group"].toString());
+
+        const QString type = entry[u"type"].toString();
+        if (type == u"bool"_s) {
+            QVERIFY(dynamic_cast<KConfigSkeleton::ItemBool *>(item));
+        } else {
+            QCOMPARE(type, u"string"_s);
+            QVERIFY(dynamic_cast<KConfigSkeleton::ItemString *>(item));
+            QVERIFY(!dynamic_cast<KConfigSkeleton::ItemPath *>(item));
         }
+
+        // The default the item holds, whatever its current value: swapping twice restores it.
+        item->swapDefault();
+        const QVariant defaultValue = item->property();
+        item->swapDefault();
+        const QJsonValue expected = entry[u"default"];
+        if (expected.isBool()) {
+            QCOMPARE(defaultValue, QVariant(expected.toBool()));
+        } else if (expected.isObject()) {
+            // Computed once, at the store's first use, in this same environment.
+            QCOMPARE(expected[u"computed"].toString(), key);
+            QCOMPARE(defaultValue, QVariant(getDefaultPath(key)));
+        } else {
+            QVERIFY(expected.isString());
+            QCOMPARE(defaultValue, QVariant(expected.toString()));
+        }
+
+        QCOMPARE(item->label(), entry[u"label"].toString());
+        QCOMPARE(item->toolTip(), entry[u"tooltip"].toString());
+        QCOMPARE(item->whatsThis(), entry[u"whatsthis"].toString());
     }
 
     void preparedFile()
