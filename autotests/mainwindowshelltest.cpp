@@ -3,11 +3,17 @@
 #include "managerlog.h"
 #include "testenvironment.h"
 
+#include "links.h"
+
+#include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTextDocument>
 
 class MainWindowShellTest : public QObject
 {
@@ -50,6 +56,68 @@ private Q_SLOTS:
         QCOMPARE(themedIcon(QStringLiteral("configure"), dark),
                  dark ? QStringLiteral(":/media/icons/configure-dark.svg") : QStringLiteral(":/media/icons/configure.svg"));
         QVERIFY(QFile::exists(themedIcon(QStringLiteral("configure"), dark)));
+    }
+
+    void constructorChoosesIconSet_data()
+    {
+        QTest::addColumn<int>("lightness");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("99") << 99 << "-dark";
+        QTest::newRow("100") << 100 << "";
+    }
+
+    void constructorChoosesIconSet()
+    {
+        QFETCH(int, lightness);
+        QFETCH(QString, suffix);
+        const QPalette saved = QApplication::palette();
+        QPalette palette = saved;
+        palette.setColor(QPalette::Window, QColor::fromHsl(200, 40, lightness));
+        QApplication::setPalette(palette);
+        MainWindow window;
+        QApplication::setPalette(saved);
+
+        auto *ui = MainWindowTestAccess::ui(window);
+        const QList<QPair<QPushButton *, QString>> buttons = {
+            {ui->stopWebManager, QStringLiteral("media-playback-stop")},
+            {ui->stopINDIServer, QStringLiteral("media-playback-stop")},
+            {ui->restartWebManager, QStringLiteral("media-playback-start")},
+            {ui->startINDIServer, QStringLiteral("media-playback-start")},
+            {ui->configureWebManager, QStringLiteral("configure")},
+            {ui->configureINDIServer, QStringLiteral("configure")},
+            {ui->copyManagerToClipboard, QStringLiteral("edit-copy")},
+            {ui->copyServerToClipboard, QStringLiteral("edit-copy")},
+        };
+        for (const auto &[button, glyph] : buttons) {
+            const QString path = QStringLiteral(":/media/icons/%1%2.svg").arg(glyph, suffix);
+            const QImage expected = QIcon(path).pixmap(32).toImage();
+            QVERIFY2(!expected.isNull(), qPrintable(path));
+            QVERIFY2(button->icon().pixmap(32).toImage() == expected, qPrintable(button->objectName()));
+        }
+    }
+
+    void trayClickShowsWindow_data()
+    {
+        QTest::addColumn<QSystemTrayIcon::ActivationReason>("reason");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("click") << QSystemTrayIcon::Trigger << true;
+        QTest::newRow("double click") << QSystemTrayIcon::DoubleClick << false;
+        QTest::newRow("middle click") << QSystemTrayIcon::MiddleClick << false;
+        QTest::newRow("context") << QSystemTrayIcon::Context << false;
+    }
+
+    void trayClickShowsWindow()
+    {
+        QFETCH(QSystemTrayIcon::ActivationReason, reason);
+        QFETCH(bool, shown);
+        MainWindow window;
+        auto *tray = window.findChild<QSystemTrayIcon *>();
+        QVERIFY(tray);
+        window.hide();
+
+        Q_EMIT tray->activated(reason);
+
+        QCOMPARE(window.isVisible(), shown);
     }
 
     void trayMenuHasPlainEntries()
@@ -130,10 +198,15 @@ private Q_SLOTS:
 
         window.setManagerOffline();
 
+        const QImage red = QIcon(QStringLiteral(":/media/icons/red.png")).pixmap(16).toImage();
         QCOMPARE(MainWindowTestAccess::managerStatusAction(window)->text(), QStringLiteral("Manager: Offline"));
+        QCOMPARE(MainWindowTestAccess::managerStatusAction(window)->icon().pixmap(16).toImage(), red);
         QCOMPARE(MainWindowTestAccess::serverStatusAction(window)->text(), QStringLiteral("INDI Server: Offline"));
-        QCOMPARE(MainWindowTestAccess::serverStatusAction(window)->icon().pixmap(16).toImage(),
-                 QIcon(QStringLiteral(":/media/icons/red.png")).pixmap(16).toImage());
+        QCOMPARE(MainWindowTestAccess::serverStatusAction(window)->icon().pixmap(16).toImage(), red);
+        for (const QLineEdit *field : {ui->statusDisplay, ui->serverStatusDisplay}) {
+            QCOMPARE(field->text(), QStringLiteral("Offline"));
+            QCOMPARE(field->styleSheet(), QStringLiteral("QLineEdit {background-color: red;}"));
+        }
         QCOMPARE(ui->profileBox->count(), 0);
         QCOMPARE(ui->driversDisplay->count(), 0);
         QVERIFY(ui->displayINDIServerPath->text().isEmpty());
@@ -229,6 +302,62 @@ private Q_SLOTS:
                  QStringLiteral("Grüße"));
     }
 
+    void processOutputReachesViewAndFile_data()
+    {
+        // Formats for the printf of the script, which turns the escapes into line ends and tabs.
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("two lines") << "  first line  \\n  second line  "
+                                   << "first line  \n  second line";
+        QTest::newRow("only white space") << " \\n\\t "
+                                          << "";
+    }
+
+    // A stand-in web manager prints once (a single printf, so a single chunk) and waits.
+    void processOutputReachesViewAndFile()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, entry);
+        QTemporaryDir folder;
+        const QString venv = folder.filePath(QStringLiteral("venv"));
+        QVERIFY(QDir().mkpath(venv + QStringLiteral("/bin")));
+        QFile script(venv + QStringLiteral("/bin/indi-web"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '" + format.toUtf8() + "'\nexec sleep 60\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString logFile = folder.filePath(QStringLiteral("log.txt"));
+
+        MainWindow window;
+        const QString savedVenv = Options::iNDIWebVENVPath();
+        Options::setINDIWebVENVPath(venv);
+        Options::setEnableWebManagerLogFile(true);
+        const auto restore = qScopeGuard([&window] {
+            Options::setEnableWebManagerLogFile(false);
+            if (QProcess *process = MainWindowTestAccess::webManagerProcess(window)) {
+                process->kill();
+                process->waitForFinished();
+            }
+        });
+        MainWindowTestAccess::currentLogFile(window) = logFile;
+        MainWindowTestAccess::startWebManager(window);
+        // No status refresh may log in between.
+        MainWindowTestAccess::statusTimer(window).stop();
+        Options::setINDIWebVENVPath(savedVenv);
+        QVERIFY(MainWindowTestAccess::webManagerProcess(window));
+
+        auto *view = MainWindowTestAccess::ui(window)->webManagerLog;
+        const QString viewBefore = view->toPlainText();
+        QFile file(logFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray fileBefore = file.readAll();
+        file.close();
+
+        QTRY_COMPARE(view->toPlainText(), viewBefore + QLatin1Char('\n') + entry);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), fileBefore + entry.toUtf8() + '\n');
+    }
+
     void logEntriesReachViewAndFile()
     {
         QTemporaryDir folder;
@@ -301,7 +430,9 @@ private Q_SLOTS:
         auto *ui = MainWindowTestAccess::ui(window);
         MainWindowTestAccess::webManagerStarted(window) = true;
         window.setWebManagerIndicator(true);
+        window.setINDIServerIndicator(true);
         ui->profileBox->addItem(QStringLiteral("Simulators"));
+        ui->driversDisplay->addItem(QStringLiteral("Telescope Simulator"));
         ui->displayINDIServerPath->setText(QStringLiteral("127.0.0.1:7624"));
 
         MainWindowTestAccess::managerClosed(window, code);
@@ -309,9 +440,51 @@ private Q_SLOTS:
         QVERIFY(!MainWindowTestAccess::webManagerStarted(window));
         QVERIFY(logLines(window).last().endsWith(QStringLiteral(":  ") + message));
         QCOMPARE(ui->statusDisplay->text(), QStringLiteral("Offline"));
+        QCOMPARE(ui->serverStatusDisplay->text(), QStringLiteral("Offline"));
+        QCOMPARE(MainWindowTestAccess::serverStatusAction(window)->text(), QStringLiteral("INDI Server: Offline"));
         QCOMPARE(ui->profileBox->count(), 0);
+        QCOMPARE(ui->driversDisplay->count(), 0);
         QVERIFY(ui->displayINDIServerPath->text().isEmpty());
         QVERIFY(!MainWindowTestAccess::statusTimer(window).isActive());
+    }
+
+    void aboutBox()
+    {
+        MainWindow window;
+        environment->messages.clear();
+
+        MainWindowTestAccess::ui(window)->actionAbout->trigger();
+
+        QCOMPARE(environment->messages.size(), 1);
+        const MessageRequest about = environment->messages.constFirst();
+        QCOMPARE(about.textFormat, Qt::RichText);
+        QVERIFY(about.title.isEmpty());
+        QCOMPARE(about.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(about.customButtons.isEmpty());
+        QVERIFY(!about.iconPixmap.isNull());
+        QCOMPARE(about.iconPixmap.toImage(), QPixmap(QStringLiteral(":/media/images/indi_logo.png")).toImage());
+
+        const QString link = QString(Links::projectPage);
+        QVERIFY2(about.text.contains(QStringLiteral("<a href=\"%1\">%1</a>").arg(link)), qPrintable(about.text));
+        QTextDocument document;
+        document.setHtml(about.text);
+        // The raw text keeps the non-breaking spaces; line breaks become separators.
+        QStringList lines = document.toRawText().split(QRegularExpression(QStringLiteral("[\u2028\u2029]")));
+        QCOMPARE(lines.size(), 7);
+        const QString nbsp2(2, QChar::Nbsp);
+        const QString buildPrefix = nbsp2 + QStringLiteral("Build: ");
+        QVERIFY2(lines.at(2).startsWith(buildPrefix), qPrintable(lines.at(2)));
+        const QString stamp = lines.at(2).mid(buildPrefix.size());
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$")).match(stamp).hasMatch(), qPrintable(stamp));
+        lines[2] = buildPrefix;
+        QCOMPARE(lines,
+                 QStringList({QStringLiteral("Telvane"),
+                              nbsp2 + QStringLiteral("Version: 1.8"),
+                              buildPrefix,
+                              QString(),
+                              QStringLiteral("Please see the project's web page"),
+                              link,
+                              QStringLiteral("for details and source code.")}));
     }
 };
 
