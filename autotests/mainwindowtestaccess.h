@@ -74,6 +74,10 @@ struct MainWindowTestAccess
     {
         window.setLogVisible(visible);
     }
+    static void setManagerOffline(MainWindow &window)
+    {
+        window.setManagerOffline();
+    }
     static void startWebManager(MainWindow &window)
     {
         window.startWebManager();

@@ -21,6 +21,8 @@ namespace
 // certain to outlast the shortened time-out.
 constexpr auto testTimeout = 1000ms;
 constexpr int lateAnswer = 3000;
+// An answer that comes soon after the shortened time-out, so that a test can wait for it.
+constexpr int justLate = int(testTimeout.count()) + 500;
 
 const QString errorLine = QStringLiteral("INDI: Error communicating with INDI Web Manager: ");
 const QString parseLine = QStringLiteral("INDI: JSon error during parsing ");
@@ -275,7 +277,7 @@ private Q_SLOTS:
         QTest::newRow("answer within the time-out") << 200 << false << 200 << QString();
         QTest::newRow("404") << 404 << false << 0 << errorLine;
         QTest::newRow("closed without answer") << 200 << true << 0 << errorLine;
-        QTest::newRow("time-out") << 200 << false << lateAnswer << timeoutLine;
+        QTest::newRow("time-out") << 200 << false << justLate << timeoutLine;
     }
 
     void post()
@@ -315,8 +317,8 @@ private Q_SLOTS:
             QVERIFY(otherEventsRan);
         }
 
-        // An abandoned reply leaves no trace afterwards.
-        QTest::qWait(100);
+        // An abandoned reply leaves no trace afterwards, not even once its answer was due.
+        QTest::qWait(int(std::max<qint64>(100, delay + 300 - clock.elapsed())));
         const QStringList lines = log();
         QCOMPARE(lines.size(), logged.isEmpty() ? 0 : 1);
         if (!logged.isEmpty()) {
@@ -509,6 +511,48 @@ private Q_SLOTS:
             QCOMPARE(Access::shownProfiles(*window), newProfiles);
             QCOMPARE(Access::shownActiveProfile(*window), newActive);
         }
+    }
+
+    void runningWithoutActiveProfile()
+    {
+        fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator")});
+        fake->setAnswer("GET", "/api/server/status", 200, R"([{"status":"True"}])");
+        fake->setAnswer("GET", "/api/profiles", 200, profilesAnswer({QStringLiteral("Simulators"), QStringLiteral("My Rig")}));
+        window->refreshStatus();
+
+        QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Online"));
+        QVERIFY(!ui()->profileBox->isEnabled());
+        QCOMPARE(items(ui()->profileBox), (QStringList{QStringLiteral("Simulators"), QStringLiteral("My Rig")}));
+        QCOMPARE(ui()->profileBox->currentIndex(), 0);
+        QVERIFY(Access::shownActiveProfile(*window).isEmpty());
+        QCOMPARE(items(ui()->driversDisplay), QStringList{QStringLiteral("CCD Simulator")});
+    }
+
+    void offlineStopsPollUntilRestart()
+    {
+        fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator")});
+        window->refreshStatus();
+        QCOMPARE(ui()->driversDisplay->count(), 1);
+        Access::statusTimer(*window).start();
+
+        Access::setManagerOffline(*window);
+        fake->clearRequests();
+        QTest::qWait(1500);
+        QCOMPARE(fake->requests().size(), 0);
+        QCOMPARE(ui()->profileBox->count(), 0);
+        QCOMPARE(ui()->driversDisplay->count(), 0);
+        // What was last shown is still remembered: only the empty widgets call for a refill.
+        QCOMPARE(Access::shownProfiles(*window), QStringList{QStringLiteral("Simulators")});
+        QCOMPARE(Access::shownActiveProfile(*window), QStringLiteral("Simulators"));
+        QCOMPARE(Access::shownDrivers(*window), QStringLiteral("CCD Simulator"));
+
+        // As startWebManager does.
+        Access::statusTimer(*window).start();
+        QTRY_COMPARE(items(ui()->driversDisplay), QStringList{QStringLiteral("CCD Simulator")});
+        Access::statusTimer(*window).stop();
+        QCOMPARE(items(ui()->profileBox), QStringList{QStringLiteral("Simulators")});
+        QCOMPARE(ui()->profileBox->currentText(), QStringLiteral("Simulators"));
+        QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7624"));
     }
 
     void userChoiceSurvivesTicks()

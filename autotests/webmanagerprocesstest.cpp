@@ -1,3 +1,4 @@
+#include "fakewebmanager.h"
 #include "mainwindowtestaccess.h"
 #include "testenvironment.h"
 #include "webmanagercommand.h"
@@ -28,6 +29,8 @@ private:
     QByteArray inheritedPath;
     QList<MessageRequest> questions;
     QMessageBox::StandardButton answer = QMessageBox::No;
+    // The window's log as it stood when the last question was asked.
+    QString logAtQuestion;
     // The window as its start-up decisions leave it: the settings applied once.
     std::unique_ptr<MainWindow> mainWindow;
 
@@ -157,9 +160,13 @@ private Q_SLOTS:
         qunsetenv("FAKE_KILLALL_SLEEP");
         qputenv("PATH", inheritedPath);
         questions.clear();
+        logAtQuestion.clear();
         answer = QMessageBox::No;
         MessageBox::setAnswerer([this](const MessageRequest &request) {
             questions.append(request);
+            if (mainWindow) {
+                logAtQuestion = MainWindowTestAccess::ui(*mainWindow)->webManagerLog->toPlainText();
+            }
             return MessageAnswer{request.buttons.testFlag(answer) ? answer : QMessageBox::Ok, -1};
         });
         // Any existing file passes for the Python, so that the start-up applies the
@@ -358,17 +365,120 @@ private Q_SLOTS:
         expectOffline(window);
     }
 
-    void slowKillallIsCutShort()
+    // A web manager that the program did not start answers at the configured address
+    // when the web manager is started or the settings are applied.
+    void foreignWebManagerOnStartAndUpdate_data()
     {
+        QTest::addColumn<bool>("update");
+        QTest::addColumn<bool>("foreign");
+        QTest::addColumn<QMessageBox::StandardButton>("reply");
+        QTest::newRow("start, yes") << false << true << QMessageBox::Yes;
+        QTest::newRow("start, no") << false << true << QMessageBox::No;
+        QTest::newRow("update, yes") << true << true << QMessageBox::Yes;
+        QTest::newRow("update, no") << true << true << QMessageBox::No;
+        QTest::newRow("update, nothing answers") << true << false << QMessageBox::Yes;
+    }
+
+    void foreignWebManagerOnStartAndUpdate()
+    {
+        QFETCH(bool, update);
+        QFETCH(bool, foreign);
+        QFETCH(QMessageBox::StandardButton, reply);
+        answer = reply;
+        FakeWebManager foreignManager;
+        QVERIFY(foreignManager.isListening());
+        if (foreign) {
+            foreignManager.serveStopped();
+            Options::setManagerPortNumber(QString::number(foreignManager.port()));
+        }
+        MainWindow &window = *mainWindow;
+        auto *ui = MainWindowTestAccess::ui(window);
+        fillDisplay(window);
+        ui->webManagerLog->clear();
+
+        if (update) {
+            MainWindowTestAccess::updateSettings(window);
+        } else {
+            MainWindowTestAccess::startWebManager(window);
+        }
+
+        const bool swept = foreign && reply == QMessageBox::Yes;
+        QCOMPARE(questions.size(), foreign ? 1 : 0);
+        if (foreign) {
+            QCOMPARE(questions.first().title, QStringLiteral("Message"));
+            QCOMPARE(questions.first().text, QStringLiteral("Alert, an INDI Webmanager is already running on this computer.  Do you want to quit it?"));
+            // Asked before anything else happened.
+            QVERIFY2(logAtQuestion.isEmpty(), qPrintable(logAtQuestion));
+        }
+        if (foreign && !update) {
+            // Whatever the answer, the display is cleared. (The update refreshes it
+            // again through the rebuilt host list.)
+            QCOMPARE(ui->serverStatusDisplay->text(), QStringLiteral("Offline"));
+            QCOMPARE(ui->profileBox->count(), 0);
+            QCOMPARE(ui->driversDisplay->count(), 0);
+            QVERIFY(ui->displayINDIServerPath->text().isEmpty());
+        }
+        QCOMPARE(killallCalls(), swept ? sweepArguments() : QStringList());
+
+        QStringList expected;
+        if (swept) {
+            expected << QStringLiteral("INDI Web Manager Shut down successfully.");
+        }
+        if (update) {
+            expected << welcomeBlock();
+        } else {
+            expected << QStringLiteral("INDI Web Manager Started.") << webManagerCommandLine(fakeIndiWeb, webManagerArguments());
+        }
+        const QStringList texts = logTexts(window);
+        QCOMPARE(texts.mid(0, expected.size()), expected);
+
+        // A web manager the program did not start is not restarted by the update.
+        QCOMPARE(MainWindowTestAccess::webManagerStarted(window), !update);
+        QCOMPARE(texts.contains(QStringLiteral("INDI Web Manager Started.")), !update);
+        if (update) {
+            QVERIFY(!MainWindowTestAccess::webManagerProcess(window));
+        } else {
+            QCOMPARE(ui->statusDisplay->text(), QStringLiteral("Online"));
+            QTRY_VERIFY(QFile::exists(webRecord));
+            QTRY_COMPARE(MainWindowTestAccess::webManagerProcess(window)->state(), QProcess::NotRunning);
+        }
+    }
+
+    void killallSweep_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::newRow("slow killall") << true;
+        QTest::newRow("missing killall") << false;
+    }
+
+    void killallSweep()
+    {
+        QFETCH(bool, present);
         qputenv("FAKE_KILLALL_SLEEP", "10");
+        if (!present) {
+            ExternalPrograms::killall = scratch.filePath(QStringLiteral("no-killall"));
+        }
         answer = QMessageBox::Yes;
         MainWindow &window = *mainWindow;
+        const QString shutDown = QStringLiteral("INDI Web Manager Shut down successfully.");
+        // What the sweep had recorded when the shut-down line appeared.
+        bool logged = false;
+        QStringList sweptBeforeLine;
+        QObject watch;
+        connect(MainWindowTestAccess::ui(window)->webManagerLog, &QPlainTextEdit::textChanged, &watch, [&] {
+            if (!logged && logHas(window, shutDown)) {
+                logged = true;
+                sweptBeforeLine = killallCalls();
+            }
+        });
+
         QElapsedTimer clock;
         clock.start();
         MainWindowTestAccess::stopWebManager(window);
-        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(killallCalls(), sweepArguments());
-        QVERIFY(logHas(window, QStringLiteral("INDI Web Manager Shut down successfully.")));
+        QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(logged);
+        QCOMPARE(sweptBeforeLine, present ? sweepArguments() : QStringList());
+        QCOMPARE(logTexts(window).count(shutDown), 1);
     }
 
     void updateWhileRunningRestarts()
@@ -417,7 +527,7 @@ private Q_SLOTS:
     {
         const QStringList lines = welcomeBlock();
         QCOMPARE(lines.size(), 8);
-        QCOMPARE(lines.at(0), QStringLiteral("Welcome to Telvane " TELVANE_VERSION_STRING));
+        QCOMPARE(lines.at(0), QStringLiteral("Welcome to Telvane 1.8"));
         QCOMPARE(lines.at(1), QStringLiteral("Build: " TELVANE_BUILD_STAMP));
         QCOMPARE(lines.at(2), QStringLiteral("OS: ") + QSysInfo::productType() + QLatin1Char(' ') + QSysInfo::productVersion());
         QCOMPARE(lines.at(3), QStringLiteral("API: ") + QSysInfo::buildAbi());
@@ -494,6 +604,25 @@ private Q_SLOTS:
         QTRY_VERIFY(QFile::exists(webRecord));
         QCOMPARE(recorded(QStringLiteral("PATH")), path);
         QCOMPARE(recorded(QStringLiteral("GSCDAT")), gscExists ? gsc : QStringLiteral("earlier"));
+    }
+
+    void defaultGscFolder()
+    {
+        const QString gsc = QStringLiteral("/usr/local/share/gsc");
+        QVERIFY(Options::gSCPathDefault());
+        QCOMPARE(Options::gSCPath(), gsc);
+        MainWindow &window = *mainWindow;
+        MainWindowTestAccess::ui(window)->webManagerLog->clear();
+
+        MainWindowTestAccess::updateSettings(window);
+
+        const QStringList texts = logTexts(window);
+        QCOMPARE(texts.mid(0, 8), welcomeBlock());
+        QCOMPARE(texts.value(8), QStringLiteral("export PATH=/bin/sh:/usr/local/bin/:/usr/local/share/indi:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"));
+        QCOMPARE(texts.value(9),
+                 QFileInfo::exists(gsc) ? QStringLiteral("export GSCDAT=/usr/local/share/gsc")
+                                        : QStringLiteral("The Path for the GSCDAT environment variable does not exist on this system.  Please check your "
+                                                         "settings.  The stated path was: /usr/local/share/gsc"));
     }
 
     void exportLineEscapesSpaces()
