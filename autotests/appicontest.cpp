@@ -1,10 +1,11 @@
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QTest>
 
-// The application icon's PNGs are rendered by our own small rasteriser; this checks them
-// against Qt's SVG renderer, so the SVG stays valid for real renderers and the PNGs
-// still show what the SVG draws.
+// The application icon's PNGs and the program's PNG images are rendered by our own small
+// rasteriser; this checks them against Qt's SVG renderer, so the SVGs stay valid for real
+// renderers and the PNGs still show what the SVGs draw.
 class AppIconTest : public QObject
 {
     Q_OBJECT
@@ -12,28 +13,50 @@ class AppIconTest : public QObject
 private Q_SLOTS:
     void pngMatchesSvg_data()
     {
+        QTest::addColumn<QString>("svgPath");
+        QTest::addColumn<QString>("pngPath");
         QTest::addColumn<int>("size");
+        const QString icons = QStringLiteral(AUTOTESTS_SOURCE_DIR "/../packaging/icons/");
         for (int size : {16, 22, 32, 48, 64, 128}) {
-            QTest::addRow("%d", size) << size;
+            QTest::addRow("%d", size) << icons + QStringLiteral("sc-apps-org.telvane.Telvane.svg")
+                                      << icons + QStringLiteral("%1-apps-org.telvane.Telvane.png").arg(size) << size;
         }
+        const QString media = QStringLiteral(AUTOTESTS_SOURCE_DIR "/../media/");
+        QTest::addRow("logo") << media + QStringLiteral("src/indi_logo.svg") << media + QStringLiteral("images/indi_logo.png") << 100;
+        QTest::addRow("red") << media + QStringLiteral("src/red.svg") << media + QStringLiteral("icons/red.png") << 16;
+        QTest::addRow("green") << media + QStringLiteral("src/green.svg") << media + QStringLiteral("icons/green.png") << 16;
     }
 
     void pngMatchesSvg()
     {
+        QFETCH(QString, svgPath);
+        QFETCH(QString, pngPath);
         QFETCH(int, size);
+
+        // 8-bit RGBA (colour type 6) in the file itself, whatever Qt converts it to.
+        QFile file(pngPath);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(pngPath));
+        const QByteArray header = file.read(26);
+        QCOMPARE(header.size(), 26);
+        QCOMPARE(header.mid(12, 4), QByteArray("IHDR"));
+        QCOMPARE(int(header.at(24)), 8);
+        QCOMPARE(int(header.at(25)), 6);
+
+        QImage png(pngPath);
+        QCOMPARE(png.size(), QSize(size, size));
+        QVERIFY(png.hasAlphaChannel());
+        // Every image is a disc or an octagon: its corners are see-through.
+        QCOMPARE(qAlpha(png.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(png.pixel(size - 1, size - 1)), 0);
+        png = png.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+
         if (!QImageReader::supportedImageFormats().contains("svg")) {
             QSKIP("Qt's SVG image plugin is not installed");
         }
-        const QString icons = QStringLiteral(AUTOTESTS_SOURCE_DIR "/../packaging/icons/");
-
-        QImageReader reader(icons + QStringLiteral("sc-apps-org.telvane.Telvane.svg"));
+        QImageReader reader(svgPath);
         reader.setScaledSize(QSize(size, size));
         const QImage svg = reader.read().convertToFormat(QImage::Format_RGBA8888_Premultiplied);
         QVERIFY2(!svg.isNull(), qPrintable(reader.errorString()));
-
-        QImage png(icons + QStringLiteral("%1-apps-org.telvane.Telvane.png").arg(size));
-        QCOMPARE(png.size(), QSize(size, size));
-        png = png.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
 
         // Edges are anti-aliased a little differently; shapes that are missing, moved or
         // of another colour show up as many far-off pixels.

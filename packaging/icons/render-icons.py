@@ -8,7 +8,8 @@ the same:
 This is a small rasteriser for the few SVG features the icon uses (circle, rect,
 polygon, line with round or butt caps, rotate/translate/scale, solid colours and
 vertical or horizontal user-space linear gradients). Anything else is refused rather
-than drawn wrongly.
+than drawn wrongly. media/src/render-media.py imports render() and write_png() to draw
+the program's own images the same way.
 """
 import math
 import os
