@@ -117,10 +117,6 @@ void MainWindow::appendManagerLogEntry(QString entry)
 
 void MainWindow::managerClosed(int result)
 {
-    // Only the current web manager's end counts.
-    if (auto *process = qobject_cast<QProcess *>(sender()); process && process != webManagerProcess) {
-        return;
-    }
     webManagerStarted = false;
     createManagerLogEntry(result == 0 ? i18n("INDI Web Manager Shut down successfully.") : i18n("INDI Web Manager Shut down with error."));
     setManagerOffline();
