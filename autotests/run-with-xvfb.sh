@@ -1,9 +1,9 @@
 #!/bin/sh
-# Runs one test program in a real window system: a private Xvfb that ends with it.
-# Usage: run-with-xvfb.sh PROGRAM [ARGUMENTS...]
+# Runs one program in a real window system: a private Xvfb that ends with it.
+# Usage: [XVFB_SCREEN=WxHxD] run-with-xvfb.sh PROGRAM [ARGUMENTS...]
 set -u
 workdir="$(mktemp -d)"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
 xvfb=$!
 i=0
 while [ ! -s "$workdir/display" ] && [ $i -lt 100 ]; do

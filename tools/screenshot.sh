@@ -6,15 +6,14 @@
 # web manager (the one of the tests, on a loopback port) and starts it, with its
 # INDI server running the "Simulators" profile.
 set -eu
-program="$1" delay="$2" output="$3" mode="${4:-}"
 repo="$(cd "$(dirname "$0")/.." && pwd)"
+# First its own display: the script runs again under a private Xvfb.
+if [ "${SCREENSHOT_UNDER_XVFB:-}" != 1 ]; then
+    SCREENSHOT_UNDER_XVFB=1 XVFB_SCREEN=1024x768x24 exec "$repo/autotests/run-with-xvfb.sh" "$0" "$@"
+fi
+
+program="$1" delay="$2" output="$3" mode="${4:-}"
 home="$(mktemp -d)"
-fdfile="$home/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
-xvfb=$!
-i=0
-while [ ! -s "$fdfile" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-display=":$(cat "$fdfile")"
 
 port=""
 if [ "$mode" = demo ]; then
@@ -39,7 +38,7 @@ ManagerPortNumberDefault=false
 CONFIG
 fi
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" DISPLAY="$display" QT_QPA_PLATFORM=xcb setsid "$program" &
+HOME="$home" XDG_CONFIG_HOME="$home/.config" setsid "$program" &
 app=$!
 if [ -n "$port" ]; then
     # Once the web manager answers, start its INDI server as a user would.
@@ -57,12 +56,10 @@ PY
 fi
 sleep "$delay"
 if command -v import >/dev/null 2>&1; then
-    DISPLAY="$display" import -window root "$output"
+    import -window root "$output"
 else
-    DISPLAY="$display" magick import -window root "$output"
+    magick import -window root "$output"
 fi
 kill -- "-$app" 2>/dev/null || true
 wait "$app" 2>/dev/null || true
-kill "$xvfb" 2>/dev/null || true
-wait "$xvfb" 2>/dev/null || true
 rm -rf "$home"
