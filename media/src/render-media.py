@@ -22,9 +22,9 @@ IMAGES = {
 
 def load_rasteriser():
     path = os.path.join(HERE, "..", "..", "packaging", "icons", "render-icons.py")
-    spec = importlib.util.spec_from_file_location("render_icons", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("render_icons", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 

@@ -98,12 +98,12 @@ def read_gradients(root):
     return gradients
 
 
-def paint(spec, opacity, gradients):
+def paint(fill, opacity, gradients):
     """A function from a user-space point to (r, g, b, alpha), or None for no paint."""
-    if spec is None or spec == "none":
+    if fill is None or fill == "none":
         return None
-    if spec.startswith("url(#"):
-        (x1, y1, x2, y2), stops = gradients[spec[5:-1]]
+    if fill.startswith("url(#"):
+        (x1, y1, x2, y2), stops = gradients[fill[5:-1]]
         dx, dy = x2 - x1, y2 - y1
         length2 = dx * dx + dy * dy
 
@@ -118,7 +118,7 @@ def paint(spec, opacity, gradients):
             r, g, b, a = (c0[i] + (c1[i] - c0[i]) * k for i in range(4))
             return r, g, b, a * opacity
         return at
-    r, g, b = parse_colour(spec)
+    r, g, b = parse_colour(fill)
     return lambda x, y: (r, g, b, opacity)
 
 
