@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The program in German: the catalogue built from po/de/telvane.po is found and used
 // for the form, the settings texts and the messages, while the plain texts stay English.
 // Runs with LANGUAGE=de (see CMakeLists.txt).

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Telvane developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Renders the program's PNG images from their SVG sources in this folder; the logo
 is drawn from the application icon's artwork, which is kept once, with the icon.
 
