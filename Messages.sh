@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Telvane developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Extracts the translatable texts of Telvane into the message template
 # $podir/telvane.pot: the i18n() texts of the sources and the texts of the forms and
 # of the settings schema.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include "buildinfo.h"
 #include "mainwindow.h"
 #include "messagebox.h"

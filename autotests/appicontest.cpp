@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -22,7 +25,8 @@ private Q_SLOTS:
                                       << icons + QStringLiteral("%1-apps-org.telvane.Telvane.png").arg(size) << size;
         }
         const QString media = QStringLiteral(AUTOTESTS_SOURCE_DIR "/../media/");
-        QTest::addRow("logo") << media + QStringLiteral("src/indi_logo.svg") << media + QStringLiteral("images/indi_logo.png") << 100;
+        // The logo is drawn from the application icon's artwork.
+        QTest::addRow("logo") << icons + QStringLiteral("sc-apps-org.telvane.Telvane.svg") << media + QStringLiteral("images/indi_logo.png") << 100;
         QTest::addRow("red") << media + QStringLiteral("src/red.svg") << media + QStringLiteral("icons/red.png") << 16;
         QTest::addRow("green") << media + QStringLiteral("src/green.svg") << media + QStringLiteral("icons/green.png") << 16;
     }

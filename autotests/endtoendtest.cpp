@@ -1,5 +1,9 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include "mainwindowtestaccess.h"
 #include "testenvironment.h"
+#include "testhelpers.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -16,17 +20,12 @@ class EndToEndTest : public QObject
 private:
     static bool logContains(MainWindow &window, const QString &text)
     {
-        return MainWindowTestAccess::ui(window)->webManagerLog->toPlainText().contains(text);
+        return TestHelpers::logText(window).contains(text);
     }
 
     static QStringList drivers(MainWindow &window)
     {
-        QStringList labels;
-        const QListWidget *list = MainWindowTestAccess::ui(window)->driversDisplay;
-        for (int row = 0; row < list->count(); ++row) {
-            labels << list->item(row)->text();
-        }
-        return labels;
+        return TestHelpers::listItems(MainWindowTestAccess::ui(window)->driversDisplay);
     }
 
 private Q_SLOTS:

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Telvane developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the build into a fresh prefix and checks what lands there, against our own
 # list and against the FreeBSD port's packing list.
 #   installtest.sh CMAKE BUILD_DIR PREFIX PKG_PLIST

@@ -1,7 +1,11 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include "icontheme.h"
 #include "mainwindowtestaccess.h"
 #include "managerlog.h"
 #include "testenvironment.h"
+#include "testhelpers.h"
 
 #include "links.h"
 
@@ -21,11 +25,6 @@ class MainWindowShellTest : public QObject
 
 private:
     TestEnvironment *environment = nullptr;
-
-    static QStringList logLines(MainWindow &window)
-    {
-        return MainWindowTestAccess::ui(window)->webManagerLog->toPlainText().split(QLatin1Char('\n'));
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -369,7 +368,7 @@ private Q_SLOTS:
         MainWindowTestAccess::createManagerLogEntry(window, QStringLiteral("first"));
         MainWindowTestAccess::appendManagerLogEntry(window, QStringLiteral("  second\nthird"));
 
-        QVERIFY(logLines(window).last().endsWith(QStringLiteral("third")));
+        QVERIFY(TestHelpers::logLines(window).last().endsWith(QStringLiteral("third")));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
@@ -404,7 +403,7 @@ private Q_SLOTS:
         MainWindowTestAccess::createManagerLogEntry(window, QStringLiteral("kept in the view"));
 
         QVERIFY(!QFile::exists(path));
-        QVERIFY(logLines(window).last().endsWith(QStringLiteral("kept in the view")));
+        QVERIFY(TestHelpers::logLines(window).last().endsWith(QStringLiteral("kept in the view")));
         Options::setEnableWebManagerLogFile(false);
     }
 
@@ -438,7 +437,7 @@ private Q_SLOTS:
         MainWindowTestAccess::managerClosed(window, code);
 
         QVERIFY(!MainWindowTestAccess::webManagerStarted(window));
-        QVERIFY(logLines(window).last().endsWith(QStringLiteral(":  ") + message));
+        QVERIFY(TestHelpers::logLines(window).last().endsWith(QStringLiteral(":  ") + message));
         QCOMPARE(ui->statusDisplay->text(), QStringLiteral("Offline"));
         QCOMPARE(ui->serverStatusDisplay->text(), QStringLiteral("Offline"));
         QCOMPARE(MainWindowTestAccess::serverStatusAction(window)->text(), QStringLiteral("INDI Server: Offline"));

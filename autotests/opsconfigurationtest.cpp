@@ -1,8 +1,12 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include "opsconfiguration.h"
 #include "defaultpaths.h"
 #include "installprogressdialog.h"
 #include "mainwindow.h"
 #include "testenvironment.h"
+#include "testhelpers.h"
 
 #include <KConfigDialog>
 
@@ -145,12 +149,6 @@ public:
 private:
     QByteArray name;
 };
-
-bool makeFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly);
-}
 }
 
 class OpsConfigurationTest : public QObject
@@ -160,15 +158,6 @@ class OpsConfigurationTest : public QObject
 private:
     TestEnvironment *environment = nullptr;
     MainWindow *window = nullptr;
-
-    QStringList messageTexts() const
-    {
-        QStringList texts;
-        for (const MessageRequest &request : std::as_const(environment->messages)) {
-            texts << request.text;
-        }
-        return texts;
-    }
 
     // Stored paths for the installer: the fake Python and a fresh environment folder,
     // shown in unlocked fields.
@@ -252,7 +241,7 @@ private Q_SLOTS:
         QTemporaryDir scratch;
         const QString venv = scratch.filePath(QStringLiteral("venv"));
         QVERIFY(QDir().mkpath(venv + QStringLiteral("/bin")));
-        QVERIFY(makeFile(venv + QStringLiteral("/bin/indi-web")));
+        QVERIFY(TestHelpers::makeFile(venv + QStringLiteral("/bin/indi-web")));
         const QString gsc = scratch.filePath(QStringLiteral("gsc"));
         QVERIFY(QDir().mkpath(gsc));
         storeMadeUpPaths();
@@ -313,7 +302,7 @@ private Q_SLOTS:
         if (folder) {
             QVERIFY(QDir().mkpath(path));
         } else if (!name.contains(QLatin1Char('/'))) {
-            QVERIFY(makeFile(path));
+            QVERIFY(TestHelpers::makeFile(path));
         }
         storeMadeUpPaths();
         OpenPage open(window);
@@ -381,12 +370,12 @@ private Q_SLOTS:
         QFETCH(bool, installed);
 
         QTemporaryDir scratch;
-        QVERIFY(makeFile(scratch.filePath(QStringLiteral("not-executable"))));
+        QVERIFY(TestHelpers::makeFile(scratch.filePath(QStringLiteral("not-executable"))));
         const QString pythonPath = python == QLatin1String("fake-python") ? fakes + python : scratch.filePath(python);
         const QString venv = scratch.filePath(QStringLiteral("venv"));
         storeInstallerPaths(pythonPath, venv);
         if (systemIndiWeb) {
-            QVERIFY(makeFile(ExternalPrograms::systemIndiWeb));
+            QVERIFY(TestHelpers::makeFile(ExternalPrograms::systemIndiWeb));
         }
         const auto removeSystemIndiWeb = qScopeGuard([] {
             QFile::remove(ExternalPrograms::systemIndiWeb);
@@ -407,7 +396,7 @@ private Q_SLOTS:
         environment->messages.clear();
         open.child<QPushButton>("installRequirements")->click();
 
-        QStringList texts = messageTexts();
+        QStringList texts = TestHelpers::messageTexts(environment->messages);
         if (errorWarning) {
             QVERIFY(!texts.isEmpty());
             const MessageRequest warning = environment->messages.constLast();
@@ -498,7 +487,7 @@ private Q_SLOTS:
         QVERIFY(pid > 0 && childPid > 0);
         QVERIFY(processEnded(pid));
         QTRY_VERIFY(processEnded(childPid));
-        QCOMPARE(messageTexts(), QStringList());
+        QCOMPARE(TestHelpers::messageTexts(environment->messages), QStringList());
         QVERIFY(!open.page->findChild<InstallProgressDialog *>());
         QCOMPARE(QFile::exists(venv + QStringLiteral("/bin/python")), venvMade);
         QCOMPARE(open.child("installationStatusDisplay")->text(), QStringLiteral("Incomplete"));
@@ -510,7 +499,7 @@ private Q_SLOTS:
         OpenPage open(window);
         open.settle();
         open.child<QPushButton>("installGSC")->click();
-        QCOMPARE(messageTexts(), QStringList{QStringLiteral("On Linux/FreeBSD, please install from the Terminal.")});
+        QCOMPARE(TestHelpers::messageTexts(environment->messages), QStringList{QStringLiteral("On Linux/FreeBSD, please install from the Terminal.")});
         QCOMPARE(environment->messages.constFirst().title, QStringLiteral("Message"));
         QVERIFY(open.child<QProgressBar>("downloadProgress")->isHidden());
         QVERIFY(open.child<QPushButton>("gscInstallCancel")->isHidden());
@@ -544,7 +533,7 @@ private Q_SLOTS:
         QTemporaryDir scratch;
         QVERIFY(QDir().mkpath(scratch.filePath(path)));
         for (const QString &archive : std::as_const(archives)) {
-            QVERIFY(makeFile(scratch.filePath(archive)));
+            QVERIFY(TestHelpers::makeFile(scratch.filePath(archive)));
         }
         const QString log = scratch.filePath(QStringLiteral("unzip.log"));
         const FakeSwitch logSet("FAKE_UNZIP_LOG=" + QFile::encodeName(log));

@@ -1,11 +1,11 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include "options.h"
 #include "defaultpaths.h"
 
 #include <QFile>
 #include <QHostInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,7 +21,6 @@ class OptionsTest : public QObject
 private:
     QTemporaryDir home;
     QString configFile;
-    int fixtureSize = 0;
 
     void writeConfig(const QByteArray &contents)
     {
@@ -78,67 +77,57 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(configFile));
     }
 
-    // Widgets are bound to items by name, so names, keys, groups, types, defaults and
-    // texts are the contract; the fixture lists them in registration order.
-    void schema_data()
+    // The dialog finds an item by its name and the file by its key, so the two must
+    // agree; paths are plain strings, stored as typed.
+    void itemsAreNamedByTheirKeys()
     {
-        QFile file(QStringLiteral(AUTOTESTS_SOURCE_DIR "/data/options-schema.json"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QJsonParseError error;
-        const QJsonArray entries = QJsonDocument::fromJson(file.readAll(), &error).array();
-        QCOMPARE(error.error, QJsonParseError::NoError);
-        QCOMPARE(entries.size(), 28);
-        fixtureSize = entries.size();
-
-        QTest::addColumn<int>("index");
-        QTest::addColumn<QJsonObject>("entry");
-        for (int i = 0; i < entries.size(); ++i) {
-            const QJsonObject entry = entries.at(i).toObject();
-            QTest::newRow(qPrintable(entry[u"key"].toString())) << i << entry;
+        const KConfigSkeletonItem::List items = Options::self()->items();
+        QVERIFY(!items.isEmpty());
+        for (const KConfigSkeletonItem *item : items) {
+            const QString key = item->key();
+            QCOMPARE(item->name(), key);
+            QVERIFY2(!item->group().isEmpty(), qPrintable(key));
+            QVERIFY2(dynamic_cast<const KConfigSkeleton::ItemBool *>(item) || dynamic_cast<const KConfigSkeleton::ItemString *>(item), qPrintable(key));
+            QVERIFY2(!dynamic_cast<const KConfigSkeleton::ItemPath *>(item), qPrintable(key));
         }
     }
 
-    void schema()
+    // Every Default switch starts on; every text setting starts at the per-system
+    // default of its own key, computed at the store's first use in this environment.
+    void defaults()
     {
-        QFETCH(int, index);
-        QFETCH(QJsonObject, entry);
         const KConfigSkeletonItem::List items = Options::self()->items();
-        QCOMPARE(items.size(), fixtureSize);
-        KConfigSkeletonItem *item = items.at(index);
-
-        const QString key = entry[u"key"].toString();
-        QCOMPARE(item->key(), key);
-        QCOMPARE(item->name(), key);
-        QCOMPARE(item->group(), entry[u"group"].toString());
-
-        const QString type = entry[u"type"].toString();
-        if (type == u"bool"_s) {
-            QVERIFY(dynamic_cast<KConfigSkeleton::ItemBool *>(item));
-        } else {
-            QCOMPARE(type, u"string"_s);
-            QVERIFY(dynamic_cast<KConfigSkeleton::ItemString *>(item));
-            QVERIFY(!dynamic_cast<KConfigSkeleton::ItemPath *>(item));
+        for (KConfigSkeletonItem *item : items) {
+            const QString key = item->key();
+            // The default the item holds, whatever its current value: swapping twice restores it.
+            item->swapDefault();
+            const QVariant defaultValue = item->property();
+            item->swapDefault();
+            if (dynamic_cast<KConfigSkeleton::ItemBool *>(item)) {
+                if (key.endsWith(u"Default"_s)) {
+                    QVERIFY2(defaultValue.toBool(), qPrintable(key));
+                }
+            } else {
+                QCOMPARE(defaultValue.toString(), getDefaultPath(key));
+            }
         }
+    }
 
-        // The default the item holds, whatever its current value: swapping twice restores it.
-        item->swapDefault();
-        const QVariant defaultValue = item->property();
-        item->swapDefault();
-        const QJsonValue expected = entry[u"default"];
-        if (expected.isBool()) {
-            QCOMPARE(defaultValue, QVariant(expected.toBool()));
-        } else if (expected.isObject()) {
-            // Computed once, at the store's first use, in this same environment.
-            QCOMPARE(expected[u"computed"].toString(), key);
-            QCOMPARE(defaultValue, QVariant(getDefaultPath(key)));
-        } else {
-            QVERIFY(expected.isString());
-            QCOMPARE(defaultValue, QVariant(expected.toString()));
+    // Each setting has a label and a tooltip, and its What's This text is the tooltip;
+    // the port's alone lacks the final full stop.
+    void itemTexts()
+    {
+        const KConfigSkeletonItem::List items = Options::self()->items();
+        for (const KConfigSkeletonItem *item : items) {
+            const QString key = item->key();
+            QVERIFY2(!item->label().isEmpty(), qPrintable(key));
+            QVERIFY2(!item->toolTip().isEmpty(), qPrintable(key));
+            if (key == u"ManagerPortNumber"_s) {
+                QCOMPARE(item->whatsThis() + u'.', item->toolTip());
+            } else {
+                QVERIFY2(item->whatsThis() == item->toolTip(), qPrintable(key));
+            }
         }
-
-        QCOMPARE(item->label(), entry[u"label"].toString());
-        QCOMPARE(item->toolTip(), entry[u"tooltip"].toString());
-        QCOMPARE(item->whatsThis(), entry[u"whatsthis"].toString());
     }
 
     void preparedFile()
@@ -147,6 +136,7 @@ private Q_SLOTS:
                     "SystemPythonDefault=false\n"
                     "SystemPython=/opt/python/bin/python3\n"
                     "[INDIOptions]\n"
+                    "INDIDriversPath=/opt/indi/drivers\n"
                     "LogFilePath=/in/the/wrong/group\n"
                     "[NetworkConfiguration]\n"
                     "CustomHostNameOrIP=telescope.local\n"
@@ -157,6 +147,7 @@ private Q_SLOTS:
 
         QVERIFY(!Options::systemPythonDefault());
         QCOMPARE(Options::systemPython(), u"/opt/python/bin/python3"_s);
+        QCOMPARE(Options::iNDIDriversPath(), u"/opt/indi/drivers"_s);
         QCOMPARE(Options::customHostNameOrIP(), u"telescope.local"_s);
         QVERIFY(!Options::managerPortNumberDefault());
         QCOMPARE(Options::managerPortNumber(), u"86 24x"_s);

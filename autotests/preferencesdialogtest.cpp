@@ -1,7 +1,11 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include "mainwindowtestaccess.h"
 #include "opsconfiguration.h"
 #include "opsmanager.h"
 #include "testenvironment.h"
+#include "testhelpers.h"
 
 #include <KConfigDialog>
 #include <KPageWidget>
@@ -33,24 +37,9 @@ class PreferencesDialogTest : public QObject
 private:
     TestEnvironment *environment = nullptr;
 
-    // Opens the preferences and returns the dialog that this call created.
-    static KConfigDialog *openPreferences(MainWindow &window)
-    {
-        const QList<KConfigDialog *> before = window.findChildren<KConfigDialog *>();
-        MainWindowTestAccess::showPreferences(window);
-        KConfigDialog *created = nullptr;
-        const auto after = window.findChildren<KConfigDialog *>();
-        for (KConfigDialog *dialog : after) {
-            if (!before.contains(dialog)) {
-                created = dialog;
-            }
-        }
-        return created;
-    }
-
     static int welcomes(MainWindow &window)
     {
-        return MainWindowTestAccess::ui(window)->webManagerLog->toPlainText().count(QLatin1String("Welcome to Telvane 1.8"));
+        return TestHelpers::logText(window).count(QLatin1String("Welcome to Telvane 1.8"));
     }
 
     static QList<KPageWidgetItem *> pages(KConfigDialog *dialog)
@@ -85,8 +74,8 @@ private Q_SLOTS:
     void everyCallOpensANewDialog()
     {
         MainWindow window;
-        QPointer<KConfigDialog> first = openPreferences(window);
-        QPointer<KConfigDialog> second = openPreferences(window);
+        QPointer<KConfigDialog> first = TestHelpers::openPreferences(window);
+        QPointer<KConfigDialog> second = TestHelpers::openPreferences(window);
         QVERIFY(first);
         QVERIFY(second);
         QVERIFY(first != second);
@@ -116,7 +105,7 @@ private Q_SLOTS:
         QPalette palette = window.palette();
         palette.setColor(QPalette::Window, QColor::fromHsl(0, 0, lightness));
         window.setPalette(palette);
-        KConfigDialog *dialog = openPreferences(window);
+        KConfigDialog *dialog = TestHelpers::openPreferences(window);
         QVERIFY(dialog);
 
         const QList<KPageWidgetItem *> items = pages(dialog);
@@ -162,7 +151,7 @@ private Q_SLOTS:
         MainWindow window;
         Ui::MainWindow *ui = MainWindowTestAccess::ui(window);
         const int welcomesBefore = welcomes(window);
-        QPointer<KConfigDialog> dialog = openPreferences(window);
+        QPointer<KConfigDialog> dialog = TestHelpers::openPreferences(window);
         QVERIFY(dialog);
 
         const QString before = Options::customHostNameOrIP();
@@ -192,7 +181,7 @@ private Q_SLOTS:
     void whatsThisButton()
     {
         MainWindow window;
-        KConfigDialog *dialog = openPreferences(window);
+        KConfigDialog *dialog = TestHelpers::openPreferences(window);
         QVERIFY(dialog);
         QPushButton *help = nullptr;
         const auto buttons = dialog->findChildren<QPushButton *>();

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Telvane developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Renders PNGs anew with the tree's own script and compares them with the committed ones.
 #   cmake -DPYTHON=... -DSCRIPT=<render script> [-DINPUT=<first argument>] -DCOMMITTED=<folder>
 #         -DFILES=<names below that folder, separated by commas> -DOUT=<scratch folder>

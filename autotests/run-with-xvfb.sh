@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Telvane developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs one program in a real window system: a private Xvfb that ends with it.
 # Usage: [XVFB_SCREEN=WxHxD] run-with-xvfb.sh PROGRAM [ARGUMENTS...]
 set -u

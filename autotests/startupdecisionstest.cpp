@@ -1,6 +1,10 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include "fakewebmanager.h"
 #include "mainwindowtestaccess.h"
 #include "testenvironment.h"
+#include "testhelpers.h"
 
 #include <KConfigDialog>
 
@@ -23,24 +27,7 @@ private:
 
     static QString log(MainWindow &window)
     {
-        return MainWindowTestAccess::ui(window)->webManagerLog->toPlainText();
-    }
-
-    static void makeFile(const QString &path, const QByteArray &content = {})
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-
-    QStringList messageTexts() const
-    {
-        QStringList texts;
-        for (const MessageRequest &request : std::as_const(environment->messages)) {
-            texts << request.text;
-        }
-        return texts;
+        return TestHelpers::logText(window);
     }
 
 private Q_SLOTS:
@@ -62,9 +49,9 @@ private Q_SLOTS:
         python = environment->home.filePath(QStringLiteral("python3"));
         venv = environment->home.filePath(QStringLiteral("venv"));
         QDir().mkpath(venv + QStringLiteral("/bin"));
-        makeFile(python);
+        QVERIFY(TestHelpers::makeFile(python, {}, true));
         // A web manager that runs until it is ended.
-        makeFile(venv + QStringLiteral("/bin/indi-web"), "#!/bin/sh\nexec sleep 30\n");
+        QVERIFY(TestHelpers::makeFile(venv + QStringLiteral("/bin/indi-web"), "#!/bin/sh\nexec sleep 30\n", true));
     }
 
     void cleanupTestCase()
@@ -150,7 +137,8 @@ private Q_SLOTS:
 
         MainWindow window;
 
-        QVERIFY(messageTexts().contains(QStringLiteral("Alert, an INDI Webmanager is already running on this computer.  Do you want to quit it?")));
+        QVERIFY(TestHelpers::messageTexts(environment->messages)
+                    .contains(QStringLiteral("Alert, an INDI Webmanager is already running on this computer.  Do you want to quit it?")));
         Options::setManagerPortNumber(QString::number(TestEnvironment::closedPort()));
     }
 

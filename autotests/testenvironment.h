@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #pragma once
 
 #include "externalprograms.h"
@@ -5,34 +8,63 @@
 #include "messagebox.h"
 #include "options.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QHostAddress>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QWidget>
+
+#include <functional>
 
 // Everything a test of the main window needs so that nothing outside the test is
 // read, written, run or contacted: a scratch home and configuration, message boxes
 // answered with their default, no web manager or killall of the system's, and the
-// web manager looked for on a loopback port where nothing listens.
+// web manager looked for on a loopback port where nothing listens. Each seam it sets
+// is put back when the environment ends: the network provider and the message box
+// answerer, which cannot be read back, to the machine's and the real boxes.
 class TestEnvironment
 {
 public:
     TestEnvironment()
     {
+        const bool testMode = QStandardPaths::isTestModeEnabled();
+        restorers.prepend([testMode]() {
+            QStandardPaths::setTestModeEnabled(testMode);
+        });
         QStandardPaths::setTestModeEnabled(true);
+        const bool hadHome = qEnvironmentVariableIsSet("HOME");
+        const QByteArray oldHome = qgetenv("HOME");
+        restorers.prepend([hadHome, oldHome]() {
+            hadHome ? qputenv("HOME", oldHome) : qunsetenv("HOME");
+        });
         qputenv("HOME", QFile::encodeName(home.path()));
-        ExternalPrograms::systemIndiWeb = home.filePath(QStringLiteral("no-system-indi-web"));
-        ExternalPrograms::killall = home.filePath(QStringLiteral("no-killall"));
-        ExternalPrograms::sudo = home.filePath(QStringLiteral("no-sudo"));
-        ExternalPrograms::unzip = home.filePath(QStringLiteral("no-unzip"));
+
+        replace(ExternalPrograms::systemIndiWeb, home.filePath(QStringLiteral("no-system-indi-web")));
+        replace(ExternalPrograms::killall, home.filePath(QStringLiteral("no-killall")));
+        replace(ExternalPrograms::sudo, home.filePath(QStringLiteral("no-sudo")));
+        replace(ExternalPrograms::unzip, home.filePath(QStringLiteral("no-unzip")));
         const quint16 port = closedPort();
-        ExternalPrograms::localWebManagerStatus = QStringLiteral("http://127.0.0.1:%1/api/server/status").arg(port);
+        replace(ExternalPrograms::localWebManagerStatus, QStringLiteral("http://127.0.0.1:%1/api/server/status").arg(port));
+
+        const QString host = Options::managerHostNameOrIP();
+        const QString managerPort = Options::managerPortNumber();
+        restorers.prepend([host, managerPort]() {
+            Options::setManagerHostNameOrIP(host);
+            Options::setManagerPortNumber(managerPort);
+        });
         Options::setManagerHostNameOrIP(QStringLiteral("127.0.0.1"));
         Options::setManagerPortNumber(QString::number(port));
-        // Kept after the environment ends, so that no window of the test program
-        // ever sees, lists or chooses the machine's real addresses.
+
+        // No window of the test may see, list or choose the machine's real addresses.
+        restorers.prepend([]() {
+            HostNetwork::setProvider({});
+        });
         HostNetwork::setProvider(&loopbackNetwork);
+        restorers.prepend([]() {
+            MessageBox::setAnswerer({});
+        });
         MessageBox::setAnswerer([this](const MessageRequest &request) {
             messages.append(request);
             return MessageAnswer{};
@@ -41,7 +73,32 @@ public:
 
     ~TestEnvironment()
     {
-        MessageBox::setAnswerer({});
+        // A window that outlived its environment would reach the real programs and
+        // the machine's network once the seams are back.
+        if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+            const auto windows = QApplication::topLevelWidgets();
+            for (const QWidget *window : windows) {
+                if (window->inherits("MainWindow")) {
+                    qFatal("a main window outlives its test environment");
+                }
+            }
+        }
+        for (const auto &restore : std::as_const(restorers)) {
+            restore();
+        }
+    }
+
+    TestEnvironment(const TestEnvironment &) = delete;
+    TestEnvironment &operator=(const TestEnvironment &) = delete;
+
+    // Sets a seam that is a plain variable, to be restored at the end.
+    template<typename T>
+    void replace(T &seam, T value)
+    {
+        restorers.prepend([&seam, old = seam]() {
+            seam = old;
+        });
+        seam = std::move(value);
     }
 
     // Host "localhost" with one loopback interface "lo": 127.0.0.1 and ::1.
@@ -64,4 +121,8 @@ public:
 
     QTemporaryDir home;
     QList<MessageRequest> messages;
+
+private:
+    // Run last-set first, so that a seam set twice ends as it was before both.
+    QList<std::function<void()>> restorers;
 };

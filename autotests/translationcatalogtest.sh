@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Telvane developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Checks the message catalogues and the text extraction.
 #   translationcatalogtest.sh coverage SOURCE_DIR
 #       every message of a template freshly extracted by Messages.sh has a finished

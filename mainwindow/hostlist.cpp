@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The list of this computer's host name and addresses, and the manager link.
 #include "mainwindow.h"
 #include "ui_MainWindow.h"

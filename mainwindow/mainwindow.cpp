@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The window itself: its tray icon, icons, indicators, log area, About box and help
 // links, the installation checks, and the decisions made at start and at quitting.
 #include "mainwindow.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Requests to the web manager's HTTP/JSON interface, the status poll and the
 // INDI server commands.
 #include "webmanagerclient.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Launching and stopping the web manager, the manager log and applying settings.
 #include "mainwindow.h"
 #include "ui_MainWindow.h"

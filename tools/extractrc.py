@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Telvane developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Writes the translatable texts of Qt Designer forms (.ui) and KConfigXT schemas
 (.kcfg) as i18n() calls to standard output, for xgettext to pick up.
 

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Telvane developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Starts a program under its own Xvfb, saves a PNG of the screen after a delay and
 # ends everything it started again, by process group.
 # Usage: screenshot.sh PROGRAM SECONDS OUTPUT.png [demo]

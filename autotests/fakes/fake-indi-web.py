@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Telvane developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Stands in for the INDI Web Manager in the end-to-end test.
 
 Records how it was started into the file named by FAKE_INDI_WEB_RECORD, writes a line

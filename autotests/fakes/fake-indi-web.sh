@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Telvane developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Stands in for the web manager: records how it was started into the file named by
 # FAKE_INDI_WEB_RECORD, writes on both channels, then exits with FAKE_INDI_WEB_EXIT
 # or, when that is "wait", waits until it is killed.

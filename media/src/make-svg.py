@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Telvane developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Writes the eight monochrome glyphs, each in a plain and a "-dark" colour.
 
 The glyphs follow the KDE colour-scheme convention: a style block with the id
@@ -26,7 +28,9 @@ GLYPHS = {
 EDIT_COPY_24 = (24, "M 3 2 L 3 17 L 6 17 L 6 5 L 15 5 L 15 2 Z "
                     "M 8 6 L 8 22 L 21 22 L 21 6 Z M 9.5 7.5 L 19.5 7.5 L 19.5 20.5 L 9.5 20.5 Z")
 
-TEMPLATE = """<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 {size} {size}" width="{size}" height="{size}">
+TEMPLATE = """<!-- SPDX-FileCopyrightText: 2026 The Telvane developers -->
+<!-- SPDX-License-Identifier: GPL-2.0-or-later -->
+<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 {size} {size}" width="{size}" height="{size}">
   <style type="text/css" id="current-color-scheme">
     .ColorScheme-Text {{ color:{ink}; }}
   </style>

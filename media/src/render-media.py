@@ -1,5 +1,8 @@
 #!/usr/bin/env python3
-"""Renders the program's PNG images from their SVG sources in this folder.
+# SPDX-FileCopyrightText: 2026 The Telvane developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+"""Renders the program's PNG images from their SVG sources in this folder; the logo
+is drawn from the application icon's artwork, which is kept once, with the icon.
 
 Uses the application icon's rasteriser (packaging/icons/render-icons.py), so the images
 come out byte for byte the same anywhere:
@@ -14,7 +17,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 # source in media/src -> (PNG below the media folder, width and height in pixels)
 IMAGES = {
-    "indi_logo.svg": ("images/indi_logo.png", 100),
+    "../../packaging/icons/sc-apps-org.telvane.Telvane.svg": ("images/indi_logo.png", 100),
     "red.svg": ("icons/red.png", 16),
     "green.svg": ("icons/green.png", 16),
 }

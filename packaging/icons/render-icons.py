@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Telvane developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Renders the application icon's PNG sizes from its SVG.
 
 Standard library only, so the PNGs can be remade anywhere and come out byte for byte
