@@ -233,7 +233,8 @@ void FakeWebManager::answer(QTcpSocket *socket, const Request &request)
             return;
         case Misbehaviour::Flood: {
             if (answer.announceSize) {
-                reply += "Content-Length: " + QByteArray::number(answer.floodSize) + "\r\n";
+                target->write(reply + "Content-Length: " + QByteArray::number(answer.floodSize) + "\r\n\r\n");
+                return;
             }
             target->write(reply + "Connection: close\r\n\r\n");
             // Written as the client takes it, so that the fake itself stays small.

@@ -26,7 +26,8 @@ public:
         // The header and the body, but a Content-Length that promises more; the
         // connection stays open.
         NeverFinish,
-        // floodSize bytes of body, with a Content-Length saying so when announceSize.
+        // floodSize bytes of body until the connection closes; when announceSize,
+        // only a header that announces them, the connection left open.
         Flood,
         // Half a header line; the connection stays open.
         HalfHeader,

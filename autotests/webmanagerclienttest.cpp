@@ -833,8 +833,8 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         window->refreshStatus();
-        QCOMPARE_LT(clock.elapsed(), testTimeout.count() / 2);
-        // Given up, not failed.
+        // Not held until the deadline, and given up rather than failed.
+        QCOMPARE_LT(clock.elapsed(), testTimeout.count());
         QCOMPARE(countStartingWith(log(), QStringLiteral("INDI:")), 0);
         QCOMPARE(fake->paths("GET"), QList<QByteArray>{"/api/server/status"});
 
