@@ -369,6 +369,50 @@ private Q_SLOTS:
         QCOMPARE(log().size(), profile == QLatin1String("Simulators") ? 0 : 1);
     }
 
+    // A profile named ".." goes out over a socket of its own; it fails and times
+    // out as any other command does.
+    void startDotProfile_data()
+    {
+        using M = FakeWebManager::Misbehaviour;
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("misbehaviour");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("started") << 200 << int(M::None) << QString();
+        QTest::newRow("not found") << 404 << int(M::None) << errorLine;
+        QTest::newRow("half a header") << 200 << int(M::HalfHeader) << timeoutLine;
+        QTest::newRow("reset") << 200 << int(M::Reset) << errorLine;
+        QTest::newRow("nobody listens") << 0 << int(M::None) << errorLine;
+    }
+
+    void startDotProfile()
+    {
+        QFETCH(int, status);
+        QFETCH(int, misbehaviour);
+        QFETCH(QString, logged);
+        FakeWebManager::Answer answer;
+        answer.status = status;
+        answer.body = R"({"message":"INDI server started for profile .."})";
+        answer.misbehaviour = FakeWebManager::Misbehaviour(misbehaviour);
+        fake->setAnswer("POST", "/api/server/start/%2E%2E", answer);
+        if (status == 0) {
+            Options::setManagerPortNumber(QString::number(TestEnvironment::closedPort()));
+        }
+        ui()->profileBox->addItem(QStringLiteral(".."));
+
+        QElapsedTimer clock;
+        clock.start();
+        Access::startINDIServer(*window);
+        QCOMPARE_LT(clock.elapsed(), testTimeout.count() + 1500);
+        if (status != 0) {
+            QCOMPARE(fake->paths("POST"), QList<QByteArray>{"/api/server/start/%2E%2E"});
+        }
+        const QStringList lines = log();
+        QCOMPARE(lines.size(), logged.isEmpty() ? 0 : 1);
+        if (!logged.isEmpty()) {
+            QVERIFY2(lines.first().startsWith(logged), qPrintable(lines.first()));
+        }
+    }
+
     void refreshShowsRunningServer()
     {
         fake->serveRunning("Simulators",
