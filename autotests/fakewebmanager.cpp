@@ -9,6 +9,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
+#include <sys/socket.h>
+
 namespace
 {
 const char *reasonPhrase(int status)
@@ -35,6 +39,7 @@ FakeWebManager::FakeWebManager(QObject *parent)
 {
     connect(&server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = server.nextPendingConnection()) {
+            ++connections;
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
                 readRequest(socket);
@@ -75,6 +80,23 @@ void FakeWebManager::setAnswer(const QByteArray &method, const QByteArray &path,
 void FakeWebManager::removeAnswer(const QByteArray &method, const QByteArray &path)
 {
     answers.remove({method, path});
+}
+
+void FakeWebManager::misbehave(Misbehaviour misbehaviour)
+{
+    for (auto it = answers.begin(); it != answers.end(); ++it) {
+        it->misbehaviour = misbehaviour;
+    }
+}
+
+void FakeWebManager::setKeepAlive(bool keep)
+{
+    keepAlive = keep;
+}
+
+int FakeWebManager::connectionCount() const
+{
+    return connections;
 }
 
 void FakeWebManager::serveStopped()
@@ -131,37 +153,45 @@ bool FakeWebManager::waitForRequests(int count, int timeout)
 
 void FakeWebManager::readRequest(QTcpSocket *socket)
 {
-    // One request per connection: the answer closes it.
+    // Without keep-alive, one request per connection: the answer closes it.
     if (socket->property("answered").toBool()) {
         socket->readAll();
         return;
     }
     QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
-    socket->setProperty("buffer", buffer);
-    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
-    if (headerEnd < 0) {
-        return;
-    }
-    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
-    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
-    qsizetype contentLength = 0;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const qsizetype colon = lines[i].indexOf(':');
-        if (colon > 0 && lines[i].left(colon).trimmed().toLower() == "content-length") {
-            contentLength = lines[i].mid(colon + 1).trimmed().toLongLong();
+    for (;;) {
+        const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+        if (headerEnd < 0) {
+            break;
+        }
+        const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+        const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+        qsizetype contentLength = 0;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon > 0 && lines[i].left(colon).trimmed().toLower() == "content-length") {
+                contentLength = lines[i].mid(colon + 1).trimmed().toLongLong();
+            }
+        }
+        if (buffer.size() < headerEnd + 4 + contentLength) {
+            break;
+        }
+        Request request;
+        request.method = requestLine.value(0);
+        request.path = requestLine.value(1);
+        request.body = buffer.mid(headerEnd + 4, contentLength);
+        buffer.remove(0, headerEnd + 4 + contentLength);
+        received.append(request);
+        if (!keepAlive) {
+            socket->setProperty("answered", true);
+            buffer.clear();
+        }
+        answer(socket, request);
+        if (!keepAlive) {
+            break;
         }
     }
-    const QByteArray body = buffer.mid(headerEnd + 4);
-    if (body.size() < contentLength) {
-        return;
-    }
-    socket->setProperty("answered", true);
-    Request request;
-    request.method = requestLine.value(0);
-    request.path = requestLine.value(1);
-    request.body = body.left(contentLength);
-    received.append(request);
-    answer(socket, request);
+    socket->setProperty("buffer", buffer);
 }
 
 void FakeWebManager::answer(QTcpSocket *socket, const Request &request)
@@ -179,19 +209,77 @@ void FakeWebManager::answer(QTcpSocket *socket, const Request &request)
     }
 
     QPointer<QTcpSocket> target(socket);
-    auto send = [target, answer] {
+    const bool close = !keepAlive;
+    auto send = [target, answer, close] {
         if (!target) {
             return;
         }
-        if (!answer.closeWithoutAnswer) {
-            QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status) + "\r\n";
-            reply += "Content-Type: application/json\r\n";
-            reply += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
-            reply += "Connection: close\r\n\r\n";
-            reply += answer.body;
-            target->write(reply);
+        if (answer.closeWithoutAnswer) {
+            target->disconnectFromHost();
+            return;
         }
-        target->disconnectFromHost();
+        const QByteArray statusLine = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status) + "\r\n";
+        QByteArray reply = statusLine + "Content-Type: application/json\r\n";
+        switch (answer.misbehaviour) {
+        case Misbehaviour::HalfHeader:
+            target->write(statusLine + "Content-Ty");
+            return;
+        case Misbehaviour::Reset: {
+            // With a zero linger time, closing sends a reset instead of a goodbye.
+            const linger now{1, 0};
+            setsockopt(int(target->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+            target->abort();
+            return;
+        }
+        case Misbehaviour::NeverFinish:
+            target->write(reply + "Content-Length: " + QByteArray::number(answer.body.size() + 1000) + "\r\n\r\n" + answer.body);
+            return;
+        case Misbehaviour::Flood: {
+            if (answer.announceSize) {
+                target->write(reply + "Content-Length: " + QByteArray::number(answer.floodSize) + "\r\n\r\n");
+                return;
+            }
+            target->write(reply + "Connection: close\r\n\r\n");
+            // Written as the client takes it, so that the fake itself stays small.
+            auto left = std::make_shared<qint64>(answer.floodSize);
+            auto pump = [target, left] {
+                while (target && target->bytesToWrite() < 256 * 1024 && *left > 0) {
+                    const qint64 chunk = std::min<qint64>(*left, 64 * 1024);
+                    target->write(QByteArray(chunk, ' '));
+                    *left -= chunk;
+                }
+                if (target && *left == 0 && target->bytesToWrite() == 0) {
+                    target->disconnectFromHost();
+                }
+            };
+            QObject::connect(target, &QTcpSocket::bytesWritten, target, pump);
+            pump();
+            return;
+        }
+        case Misbehaviour::Dribble:
+        case Misbehaviour::None:
+            break;
+        }
+        reply += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+        reply += close ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
+        reply += answer.body;
+        if (answer.misbehaviour == Misbehaviour::Dribble) {
+            auto *timer = new QTimer(target);
+            auto sent = std::make_shared<qsizetype>(0);
+            QObject::connect(timer, &QTimer::timeout, target, [target, timer, reply, sent] {
+                target->write(reply.mid((*sent)++, 1));
+                if (*sent >= reply.size()) {
+                    timer->stop();
+                    target->disconnectFromHost();
+                }
+            });
+            timer->start(answer.dribbleInterval);
+            return;
+        }
+        target->write(reply);
+        if (close) {
+            target->disconnectFromHost();
+        }
     };
     if (answer.delay > 0) {
         QTimer::singleShot(answer.delay, socket, send);

@@ -21,6 +21,23 @@ class FakeWebManager : public QObject
     Q_OBJECT
 
 public:
+    // Ways of a broken or hostile web manager to answer.
+    enum class Misbehaviour {
+        None,
+        // The whole answer, one byte every dribbleInterval milliseconds.
+        Dribble,
+        // The header and the body, but a Content-Length that promises more; the
+        // connection stays open.
+        NeverFinish,
+        // floodSize bytes of body until the connection closes; when announceSize,
+        // only a header that announces them, the connection left open.
+        Flood,
+        // Half a header line; the connection stays open.
+        HalfHeader,
+        // The connection is reset.
+        Reset,
+    };
+
     struct Answer
     {
         int status = 200;
@@ -29,6 +46,10 @@ public:
         int delay = 0;
         // Close the connection instead of answering (after the delay).
         bool closeWithoutAnswer = false;
+        Misbehaviour misbehaviour = Misbehaviour::None;
+        int dribbleInterval = 100;
+        qint64 floodSize = 0;
+        bool announceSize = false;
     };
 
     struct Request
@@ -50,6 +71,13 @@ public:
     void setAnswer(const QByteArray &method, const QByteArray &path, const Answer &answer);
     void setAnswer(const QByteArray &method, const QByteArray &path, int status, const QByteArray &body);
     void removeAnswer(const QByteArray &method, const QByteArray &path);
+    // Every path answered with this misbehaviour from now on.
+    void misbehave(Misbehaviour misbehaviour);
+
+    // Keep connections open after an answer, as a real HTTP/1.1 server does.
+    void setKeepAlive(bool keep);
+    // How many connections were accepted.
+    int connectionCount() const;
 
     // The answers of a web manager whose INDI server is stopped, or runs the given
     // profile with the given drivers (JSON objects, compact). Both know one
@@ -70,6 +98,8 @@ private:
     void answer(QTcpSocket *socket, const Request &request);
 
     QTcpServer server;
+    bool keepAlive = false;
+    int connections = 0;
     QHash<QPair<QByteArray, QByteArray>, Answer> answers;
     QList<Request> received;
 };

@@ -406,7 +406,7 @@ private Q_SLOTS:
         Options::setManagerPortNumber(port);
         list(*window)->setCurrentRow(1);
         // Asked before the choice returns, without a tick.
-        QCOMPARE(manager.paths("GET"), QList<QByteArray>({"/api/server/status", "/api/profiles", "/api/profiles"}));
+        QCOMPARE(manager.paths("GET"), QList<QByteArray>({"/api/server/status", "/api/profiles"}));
         QCOMPARE(Options::managerHostNameOrIP(), QStringLiteral("127.0.0.1"));
         QCOMPARE(ui->hostDisplay->text(), QStringLiteral("127.0.0.1"));
         QCOMPARE(ui->ipInformation->text(), QStringLiteral("lo, Localhost"));

@@ -97,6 +97,8 @@ private Q_SLOTS:
                                                    << QByteArray(
                                                           R"([{"name":"n1","label":"L1"},{"name":"n2","label":""},{"name":"n3"},{"name":"n4","label":null}])")
                                                    << QString() << QStringLiteral("listed L1\nn2\nn3\nn4");
+        QTest::newRow("drivers: line breaks in a label")
+            << drivers << QByteArray(R"([{"label":"CCD\nSim\r\nA\rB\u2028C"},{"name":"n\n"}])") << QString() << QStringLiteral("listed CCD Sim A B C\nn ");
         QTest::newRow("drivers: element not an object") << drivers << QByteArray(R"([{"label":"L1"},"L2"])") << QString() << QStringLiteral("listed L1\n");
         QTest::newRow("drivers: object, not array") << drivers << QByteArray(R"({"label":"L1"})") << QString() << QStringLiteral("none (untouched)");
         QTest::newRow("drivers: not JSON") << drivers << QByteArray("[{") << QString() << QStringLiteral("none (untouched)");

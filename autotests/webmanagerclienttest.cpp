@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -30,6 +31,9 @@ constexpr int justLate = int(testTimeout.count()) + 500;
 const QString errorLine = QStringLiteral("INDI: Error communicating with INDI Web Manager: ");
 const QString parseLine = QStringLiteral("INDI: JSon error during parsing ");
 const QString timeoutLine = QStringLiteral("Timeout while waiting for response from INDI Server");
+const QString noAnswerLine = errorLine + QStringLiteral("no answer from the INDI Web Manager within 1 s");
+const QString tooLargeLine = QStringLiteral("INDI: The answer from %1 is larger than 4 MiB and was dropped");
+const QString answersAgainLine = QStringLiteral("INDI: The INDI Web Manager answers again");
 
 QByteArray profilesAnswer(const QStringList &names)
 {
@@ -231,9 +235,7 @@ private Q_SLOTS:
         QJsonDocument document;
         QVERIFY(!window->getJSON(url(QStringLiteral("/api/profiles")), document));
         QCOMPARE_LT(clock.elapsed(), lateAnswer);
-        const QStringList lines = log();
-        QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines.first().startsWith(errorLine), qPrintable(lines.first()));
+        QCOMPARE(log(), QStringList{noAnswerLine});
     }
 
     void isWebManagerOnline_data()
@@ -350,6 +352,10 @@ private Q_SLOTS:
         QTest::newRow("percent") << QStringLiteral("100%20") << QByteArray("/api/server/start/100%2520");
         QTest::newRow("non-ASCII") << QStringLiteral("Étoile") << QByteArray("/api/server/start/%C3%89toile");
         QTest::newRow("empty box") << QString() << QByteArray("/api/server/start/");
+        // Not steps within the path, but names.
+        QTest::newRow("two dots") << QStringLiteral("..") << QByteArray("/api/server/start/%2E%2E");
+        QTest::newRow("one dot") << QStringLiteral(".") << QByteArray("/api/server/start/%2E");
+        QTest::newRow("three dots") << QStringLiteral("...") << QByteArray("/api/server/start/...");
     }
 
     void startRequest()
@@ -366,12 +372,59 @@ private Q_SLOTS:
         QCOMPARE(log().size(), profile == QLatin1String("Simulators") ? 0 : 1);
     }
 
+    // A profile named ".." goes out over a socket of its own; it fails and times
+    // out as any other command does.
+    void startDotProfile_data()
+    {
+        using M = FakeWebManager::Misbehaviour;
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("misbehaviour");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("started") << 200 << int(M::None) << QString();
+        QTest::newRow("not found") << 404 << int(M::None) << errorLine;
+        QTest::newRow("half a header") << 200 << int(M::HalfHeader) << timeoutLine;
+        QTest::newRow("reset") << 200 << int(M::Reset) << errorLine;
+        QTest::newRow("nobody listens") << 0 << int(M::None) << errorLine;
+    }
+
+    void startDotProfile()
+    {
+        QFETCH(int, status);
+        QFETCH(int, misbehaviour);
+        QFETCH(QString, logged);
+        FakeWebManager::Answer answer;
+        answer.status = status;
+        answer.body = R"({"message":"INDI server started for profile .."})";
+        answer.misbehaviour = FakeWebManager::Misbehaviour(misbehaviour);
+        fake->setAnswer("POST", "/api/server/start/%2E%2E", answer);
+        if (status == 0) {
+            Options::setManagerPortNumber(QString::number(TestEnvironment::closedPort()));
+        }
+        ui()->profileBox->addItem(QStringLiteral(".."));
+
+        QElapsedTimer clock;
+        clock.start();
+        Access::startINDIServer(*window);
+        QCOMPARE_LT(clock.elapsed(), testTimeout.count() + 1500);
+        if (status != 0) {
+            QCOMPARE(fake->paths("POST"), QList<QByteArray>{"/api/server/start/%2E%2E"});
+        }
+        const QStringList lines = log();
+        QCOMPARE(lines.size(), logged.isEmpty() ? 0 : 1);
+        if (!logged.isEmpty()) {
+            QVERIFY2(lines.first().startsWith(logged), qPrintable(lines.first()));
+        }
+    }
+
     void refreshShowsRunningServer()
     {
-        fake->serveRunning("Simulators", {FakeWebManager::driver("Telescope Simulator", "Telescope Simulator"), FakeWebManager::driver("", "CCD Simulator")});
+        fake->serveRunning("Simulators",
+                           {FakeWebManager::driver("Telescope Simulator", "Telescope Simulator"),
+                            FakeWebManager::driver("", "CCD Simulator"),
+                            FakeWebManager::driver("Focuser\\nAux", "Focuser")});
         window->refreshStatus();
 
-        QCOMPARE(fake->paths("GET"), (QList<QByteArray>{"/api/server/status", "/api/profiles", "/api/profiles", "/api/server/drivers"}));
+        QCOMPARE(fake->paths("GET"), (QList<QByteArray>{"/api/server/status", "/api/profiles", "/api/server/drivers"}));
         QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Online"));
         QCOMPARE(Access::serverStatusAction(*window)->text(), QStringLiteral("INDI Server: Online"));
         QCOMPARE(items(ui()->profileBox), QStringList{QStringLiteral("Simulators")});
@@ -379,7 +432,9 @@ private Q_SLOTS:
         QVERIFY(!ui()->profileBox->isEnabled());
         QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7624"));
         QCOMPARE(ui()->displayINDIServerPath->cursorPosition(), 0);
-        QCOMPARE(items(ui()->driversDisplay), (QStringList{QStringLiteral("Telescope Simulator"), QStringLiteral("CCD Simulator")}));
+        // A line break within a label does not make two entries.
+        QCOMPARE(items(ui()->driversDisplay),
+                 (QStringList{QStringLiteral("Telescope Simulator"), QStringLiteral("CCD Simulator"), QStringLiteral("Focuser Aux")}));
         QVERIFY(!ui()->driversDisplay->item(0)->icon().isNull());
         QVERIFY(log().isEmpty());
     }
@@ -391,7 +446,7 @@ private Q_SLOTS:
         ui()->driversDisplay->addItem(QStringLiteral("left over"));
         window->refreshStatus();
 
-        QCOMPARE(fake->paths("GET"), (QList<QByteArray>{"/api/server/status", "/api/profiles", "/api/profiles"}));
+        QCOMPARE(fake->paths("GET"), (QList<QByteArray>{"/api/server/status", "/api/profiles"}));
         QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Offline"));
         QCOMPARE(items(ui()->profileBox), (QStringList{QStringLiteral("Simulators"), QStringLiteral("My Rig")}));
         QCOMPARE(ui()->profileBox->currentIndex(), 0);
@@ -424,10 +479,21 @@ private Q_SLOTS:
         QCOMPARE(ui()->profileBox->count(), 0);
         QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:"));
         QCOMPARE(ui()->driversDisplay->count(), 0);
-        // One line for each of the three requests of a tick.
+        // Both requests of the tick fail alike: one line.
         const QStringList lines = log();
-        QCOMPARE(lines.size(), started ? 3 : 0);
+        QCOMPARE(lines.size(), started ? 1 : 0);
         QCOMPARE(countStartingWith(lines, errorLine), lines.size());
+
+        // Not again while it repeats; and said when it is over.
+        window->refreshStatus();
+        QCOMPARE(log(), lines);
+        Options::setManagerPortNumber(QString::number(fake->port()));
+        window->refreshStatus();
+        QCOMPARE(log().size(), started ? 2 : 0);
+        if (started) {
+            QCOMPARE(log().last(), answersAgainLine);
+        }
+        QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Online"));
     }
 
     void runningServerWithoutDrivers()
@@ -569,7 +635,7 @@ private Q_SLOTS:
         fake->clearRequests();
         // Two ticks of the status timer itself.
         Access::statusTimer(*window).start();
-        QVERIFY(fake->waitForRequests(6));
+        QVERIFY(fake->waitForRequests(4));
         Access::statusTimer(*window).stop();
         QCOMPARE(ui()->profileBox->currentText(), QStringLiteral("My Rig"));
         QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7625"));
@@ -604,15 +670,226 @@ private Q_SLOTS:
         });
         window->refreshStatus();
         QVERIFY(asked);
-        QCOMPARE(fake->paths("GET"), (QList<QByteArray>{"/api/server/status", "/api/profiles", "/api/profiles", "/api/server/drivers"}));
+        QCOMPARE(fake->paths("GET"), (QList<QByteArray>{"/api/server/status", "/api/profiles", "/api/server/drivers"}));
         QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Online"));
 
         // The next one runs again.
         fake->clearRequests();
         fake->serveStopped();
         window->refreshStatus();
-        QCOMPARE(fake->paths("GET").size(), 3);
+        QCOMPARE(fake->paths("GET").size(), 2);
         QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Offline"));
+    }
+
+    void hostileWebManager_data()
+    {
+        using M = FakeWebManager::Misbehaviour;
+        QTest::addColumn<int>("misbehaviour");
+        QTest::addColumn<bool>("announceSize");
+        // What is logged, once; empty for an answer that is too large.
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("one byte at a time") << int(M::Dribble) << false << noAnswerLine;
+        QTest::newRow("never finishes") << int(M::NeverFinish) << false << noAnswerLine;
+        QTest::newRow("half a header") << int(M::HalfHeader) << false << noAnswerLine;
+        QTest::newRow("too much") << int(M::Flood) << false << QString();
+        QTest::newRow("too much, announced") << int(M::Flood) << true << QString();
+        QTest::newRow("reset") << int(M::Reset) << false << errorLine;
+    }
+
+    // Whatever the web manager does, a tick ends within its deadline, shows one
+    // state, logs the failure once, and the next ticks poll again.
+    void hostileWebManager()
+    {
+        QFETCH(int, misbehaviour);
+        QFETCH(bool, announceSize);
+        QFETCH(QString, logged);
+        fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator")});
+        window->refreshStatus();
+        QCOMPARE(items(ui()->driversDisplay), QStringList{QStringLiteral("CCD Simulator")});
+        Access::webManagerStarted(*window) = true;
+
+        for (const QByteArray path : {"/api/server/status", "/api/profiles", "/api/server/drivers"}) {
+            FakeWebManager::Answer answer;
+            answer.body = path == "/api/server/status" ? statusAnswer(QStringLiteral("Simulators")) : QByteArray("[]");
+            answer.misbehaviour = FakeWebManager::Misbehaviour(misbehaviour);
+            answer.floodSize = 6 * 1024 * 1024;
+            answer.announceSize = announceSize;
+            fake->setAnswer("GET", path, answer);
+        }
+        const QStringList expected = logged.isEmpty() ? QStringList{tooLargeLine.arg(fake->baseUrl() + QStringLiteral("/api/server/status")),
+                                                                    tooLargeLine.arg(fake->baseUrl() + QStringLiteral("/api/profiles"))}
+                                                      : QStringList{logged};
+
+        for (int tick = 0; tick < 2; ++tick) {
+            QElapsedTimer clock;
+            clock.start();
+            window->refreshStatus();
+            QCOMPARE_LT(clock.elapsed(), testTimeout.count() + 1500);
+            QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Offline"));
+            QCOMPARE(Access::serverStatusAction(*window)->text(), QStringLiteral("INDI Server: Offline"));
+            QCOMPARE(ui()->profileBox->count(), 0);
+            QVERIFY(ui()->profileBox->isEnabled());
+            QCOMPARE(ui()->driversDisplay->count(), 0);
+            QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:"));
+        }
+        const QStringList lines = log();
+        QCOMPARE(lines.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            QVERIFY2(lines[i].startsWith(expected[i]), qPrintable(lines[i]));
+        }
+
+        fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator")});
+        window->refreshStatus();
+        QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Online"));
+        QCOMPARE(items(ui()->profileBox), QStringList{QStringLiteral("Simulators")});
+        QVERIFY(!ui()->profileBox->isEnabled());
+        QCOMPARE(items(ui()->driversDisplay), QStringList{QStringLiteral("CCD Simulator")});
+        QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7624"));
+        QCOMPARE(log().mid(lines.size()), QStringList{answersAgainLine});
+    }
+
+    void commandToHostileWebManager_data()
+    {
+        using M = FakeWebManager::Misbehaviour;
+        QTest::addColumn<int>("misbehaviour");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("one byte at a time") << int(M::Dribble) << timeoutLine;
+        QTest::newRow("half a header") << int(M::HalfHeader) << timeoutLine;
+        QTest::newRow("too much") << int(M::Flood) << tooLargeLine;
+    }
+
+    void commandToHostileWebManager()
+    {
+        QFETCH(int, misbehaviour);
+        QFETCH(QString, logged);
+        FakeWebManager::Answer answer;
+        answer.body = R"({"message":"INDI server stopped"})";
+        answer.misbehaviour = FakeWebManager::Misbehaviour(misbehaviour);
+        answer.floodSize = 6 * 1024 * 1024;
+        fake->setAnswer("POST", "/api/server/stop", answer);
+        QElapsedTimer clock;
+        clock.start();
+        Access::stopINDIServer(*window);
+        QCOMPARE_LT(clock.elapsed(), testTimeout.count() + 1500);
+        if (logged == tooLargeLine) {
+            logged = logged.arg(fake->baseUrl() + QStringLiteral("/api/server/stop"));
+        }
+        QCOMPARE(log(), QStringList{logged});
+    }
+
+    // The port comes from the profiles that this tick fetched, with one request.
+    void profilesOncePerTick()
+    {
+        fake->serveStopped();
+        window->refreshStatus();
+        QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7624"));
+
+        fake->setAnswer("GET", "/api/profiles", 200, R"([{"name":"Simulators","port":7630}])");
+        window->refreshStatus();
+        QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7630"));
+
+        fake->setAnswer("GET", "/api/profiles", 500, R"({"detail":"x"})");
+        window->refreshStatus();
+        QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:"));
+        QCOMPARE(fake->paths("GET").count("/api/profiles"), 3);
+    }
+
+    // All requests go through one manager of the window, which keeps the connection.
+    void oneConnectionForAllRequests()
+    {
+        fake->setKeepAlive(true);
+        fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator")});
+        for (int tick = 0; tick < 3; ++tick) {
+            window->refreshStatus();
+        }
+        Access::stopINDIServer(*window);
+        QCOMPARE(fake->requests().size(), 10);
+        QCOMPARE(fake->connectionCount(), 1);
+        QCOMPARE(window->findChildren<QNetworkAccessManager *>().size(), 1);
+        QCOMPARE(items(ui()->driversDisplay), QStringList{QStringLiteral("CCD Simulator")});
+    }
+
+    void widgetsWrittenOnlyOnChange()
+    {
+        fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator")});
+        window->refreshStatus();
+        QSignalSpy address(ui()->displayINDIServerPath, &QLineEdit::textChanged);
+        QSignalSpy profiles(ui()->profileBox->model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy drivers(ui()->driversDisplay->model(), &QAbstractItemModel::modelReset);
+        window->refreshStatus();
+        QCOMPARE(profiles.size(), 0);
+        QCOMPARE(drivers.size(), 0);
+
+        // The server stops: the box is refilled and the list emptied, once.
+        fake->serveStopped();
+        window->refreshStatus();
+        window->refreshStatus();
+        QCOMPARE(profiles.size(), 1);
+        QCOMPARE(drivers.size(), 1);
+        QCOMPARE(address.size(), 0);
+        QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7624"));
+    }
+
+    void errorLog()
+    {
+        WebManagerClient::RequestErrorLog errors;
+        const QString refused = QStringLiteral("refused");
+        const QString tooLarge = QStringLiteral("too large");
+        QVERIFY(errors.failed(refused));
+        QVERIFY(!errors.failed(refused));
+        QVERIFY(!errors.endTick());
+        QVERIFY(!errors.failed(refused));
+        QVERIFY(errors.failed(tooLarge));
+        QVERIFY(!errors.endTick());
+        QVERIFY(!errors.failed(tooLarge));
+        // A tick without the first failure, then one without any.
+        QVERIFY(!errors.endTick());
+        QVERIFY(errors.endTick());
+        QVERIFY(!errors.endTick());
+        QVERIFY(errors.failed(refused));
+    }
+
+    void silenceWatch()
+    {
+        using namespace std::chrono;
+        WebManagerClient::SilenceWatch watch;
+        const auto start = steady_clock::time_point{};
+        QVERIFY(!watch.note(true, false, start));
+        QVERIFY(!watch.note(true, false, start + 29s));
+        QVERIFY(watch.note(true, false, start + 30s));
+        QVERIFY(!watch.note(true, false, start + 60s));
+        // An answer ends the silence; so does a web manager that is not ours.
+        QVERIFY(!watch.note(true, true, start + 61s));
+        QVERIFY(!watch.note(true, false, start + 62s));
+        QVERIFY(watch.note(true, false, start + 92s));
+        QVERIFY(!watch.note(false, false, start + 93s));
+        QVERIFY(!watch.note(true, false, start + 94s));
+        QVERIFY(!watch.note(true, false, start + 123s));
+        QVERIFY(watch.note(true, false, start + 124s));
+    }
+
+    // Stays last: it ends the application's event loops.
+    void quitEndsTheWait()
+    {
+        fake->serveRunning("Simulators", {});
+        fake->misbehave(FakeWebManager::Misbehaviour::NeverFinish);
+        Access::webManagerStarted(*window) = true;
+        QTimer::singleShot(100ms, qApp, [] {
+            QCoreApplication::exit(0);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        window->refreshStatus();
+        // Not held until the deadline, and given up rather than failed.
+        QCOMPARE_LT(clock.elapsed(), testTimeout.count());
+        QCOMPARE(countStartingWith(log(), QStringLiteral("INDI:")), 0);
+        QCOMPARE(fake->paths("GET"), QList<QByteArray>{"/api/server/status"});
+
+        // Lets the test's own waits run again.
+        QTimer::singleShot(0, qApp, [] {
+            QCoreApplication::exit(0);
+        });
+        QCoreApplication::exec();
     }
 };
 

@@ -3,7 +3,11 @@
 
 #pragma once
 
+#include "webmanagerclient.h"
+
+#include <QDeadlineTimer>
 #include <QHostAddress>
+#include <QJsonDocument>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -14,7 +18,7 @@
 
 class QAction;
 class QCloseEvent;
-class QJsonDocument;
+class QNetworkAccessManager;
 class QUrl;
 
 namespace Ui
@@ -47,7 +51,8 @@ public:
     // Requests to the web manager.
     QString webManagerURL();
     QString indiServerAddress(const QString &port);
-    bool getJSON(const QUrl &url, QJsonDocument &document);
+    // A GET ends by the earlier of its own time-out and the given deadline.
+    bool getJSON(const QUrl &url, QJsonDocument &document, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     void sendPostRequest(const QUrl &url);
     bool isWebManagerOnline();
 
@@ -93,6 +98,16 @@ private:
     // The port of the manager link, shown with the link whenever a host is chosen.
     void showManagerPort();
 
+    // The one network access manager of all requests, so that connections are kept.
+    QNetworkAccessManager *networkManager();
+    // A POST sent with its request target exactly as given, for targets that QUrl
+    // would change.
+    void sendRawPostRequest(const QUrl &base, const QByteArray &target);
+    // Logs a failed GET while the program runs the web manager, once while it repeats.
+    void logRequestFailure(const QString &line);
+    // Our own web manager runs but has not answered the status for a while.
+    void webManagerNotAnswering();
+
     Ui::MainWindow *ui;
     bool webManagerStarted = false;
     QPointer<QProcess> webManagerProcess;
@@ -107,6 +122,15 @@ private:
     QString currentLogFile;
     // A status refresh is waiting for its answers; a second one is skipped.
     bool refreshRunning = false;
+    QNetworkAccessManager *network = nullptr;
+    // The deadline of the refresh under way, shared by its requests.
+    QDeadlineTimer pollDeadline{QDeadlineTimer::Forever};
+    // The profiles as this refresh's one request found them; the port is read from it.
+    QJsonDocument tickProfiles;
+    // Whether this refresh's status request was answered.
+    bool statusAnswered = false;
+    WebManagerClient::RequestErrorLog requestErrors;
+    WebManagerClient::SilenceWatch statusSilence;
     // The host list is rebuilt at the next check whatever the addresses say.
     bool hostListOutdated = false;
 };

@@ -6,6 +6,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+
+namespace
+{
+// A label is one entry of the list, whatever line breaks it holds.
+QString oneLine(QString label)
+{
+    static const QRegularExpression lineBreaks(QStringLiteral("\\r\\n|[\\r\\n\\x{0085}\\x{2028}\\x{2029}]"));
+    return label.replace(lineBreaks, QStringLiteral(" "));
+}
+}
 
 bool readServerStatus(const QJsonDocument &document, QString &activeProfile)
 {
@@ -56,7 +67,7 @@ bool readRunningDrivers(const QJsonDocument &document, QString &drivers)
         if (label.isEmpty()) {
             label = driver.value(QLatin1String("name")).toString();
         }
-        labels.append(label);
+        labels.append(oneLine(label));
     }
     drivers = labels.join(QLatin1Char('\n'));
     return true;

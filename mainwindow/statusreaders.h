@@ -26,6 +26,6 @@ QStringList readProfiles(const QJsonDocument &document);
 QString readProfilePort(const QJsonDocument &document, const QString &profileName);
 
 // The answer to "/api/server/drivers": the label of each running driver (its name
-// when the label is empty), one per line. Returns false and leaves drivers alone when
+// when the label is empty), one per line; a line break within a label becomes a blank. Returns false and leaves drivers alone when
 // no driver is listed.
 bool readRunningDrivers(const QJsonDocument &document, QString &drivers);

@@ -3,11 +3,65 @@
 
 #pragma once
 
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+
 #include <chrono>
+#include <optional>
 
 namespace WebManagerClient
 {
-// How long a request to the web manager waits for its answer. A variable so that
-// the tests can wait less.
+// How long a request to the web manager may take in all, and how long one status
+// refresh may wait for all its answers together. A variable so that the tests can
+// wait less.
 extern std::chrono::milliseconds requestTimeout;
+
+// The largest answer read. The real web manager's answers are a few KiB; one that
+// is larger is a broken or hostile server and would only fill the memory.
+constexpr qint64 maximumAnswerSize = 4 * 1024 * 1024;
+
+// How long our own web manager may leave the status unanswered before we say so.
+constexpr std::chrono::seconds notAnsweringTime{30};
+
+// The request target of the start command: the profile name is one path segment,
+// percent-encoded, so that "/", "?", "#" and "%" in it change neither the path nor
+// the query, and a name "." or ".." is sent as "%2E" or "%2E%2E" instead of being
+// taken for a step within the path.
+QByteArray startCommandTarget(const QString &profile);
+
+// Whether a request target has a segment "%2E" or "%2E%2E". QUrl would turn it
+// back into "." or "..", and the network layer then removes such segments.
+bool holdsEncodedDotSegment(const QByteArray &target);
+
+// Which failed requests go into the log: a failure once while it repeats from tick
+// to tick, and a line when a tick succeeds again after failures.
+class RequestErrorLog
+{
+public:
+    // True when line is to be logged: it was seen neither in this tick nor in the last.
+    bool failed(const QString &line);
+    // Ends a tick. True when the tick before had failures and this one had none.
+    bool endTick();
+
+private:
+    QSet<QString> lastTick;
+    QSet<QString> thisTick;
+};
+
+// Notices that the web manager the program runs has left the status unanswered for
+// notAnsweringTime in a row.
+class SilenceWatch
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // watched: our own web manager's process runs; answered: its status answered.
+    // True once per silence, when it has lasted notAnsweringTime.
+    bool note(bool watched, bool answered, Clock::time_point now = Clock::now());
+
+private:
+    std::optional<Clock::time_point> silentSince;
+    bool reported = false;
+};
 }
