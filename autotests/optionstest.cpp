@@ -65,6 +65,7 @@ private Q_SLOTS:
         QVERIFY(!Options::enableWebManagerLogFile());
         QVERIFY(!Options::autoLaunchManager());
         QVERIFY(!Options::autoHideTelvane());
+        QVERIFY(!Options::showStatusRequestsInLog());
 
         QCOMPARE(Options::managerPortNumber(), u"8624"_s);
         QVERIFY(Options::customHostNameOrIP().isEmpty());
@@ -87,7 +88,7 @@ private Q_SLOTS:
         QJsonParseError error;
         const QJsonArray entries = QJsonDocument::fromJson(file.readAll(), &error).array();
         QCOMPARE(error.error, QJsonParseError::NoError);
-        QCOMPARE(entries.size(), 28);
+        QCOMPARE(entries.size(), 29);
         fixtureSize = entries.size();
 
         QTest::addColumn<int>("index");

@@ -143,6 +143,7 @@ class PreferencesFormTest : public QObject
             {u"kcfg_EnableWebManagerLogFile"_s, box, 6, 2, checkBox(u"Enable"_s, false)},
             {u"label_6"_s, label, 7, 0, text(u"Verbose Mode"_s)},
             {u"kcfg_EnableVerboseMode"_s, box, 7, 2, checkBox(u"Enable"_s, true)},
+            {u"kcfg_ShowStatusRequestsInLog"_s, box, 8, 1, checkBox(u"Show status requests in the log"_s, false)},
             {u"label_8"_s, label, 9, 0, text(u"Auto Launch Manager"_s)},
             {u"kcfg_AutoLaunchManager"_s, box, 9, 2, checkBox(u"Enable"_s, true)},
             {u"label_10"_s, label, 12, 0, text(u"Auto Hide Telvane"_s)},
@@ -172,7 +173,7 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QList<int>>("emptyRows");
         QTest::newRow("configuration") << u"configuration"_s << u"OpsConfiguration"_s << QSize(519, 472) << QList<int>{8};
-        QTest::newRow("manager") << u"manager"_s << u"OpsManager"_s << QSize(513, 407) << QList<int>{3, 4, 8, 10, 11};
+        QTest::newRow("manager") << u"manager"_s << u"OpsManager"_s << QSize(513, 407) << QList<int>{3, 4, 10, 11};
     }
 
     // One grid in one box holds every widget of the page, each in its own cell.

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTimer>
 
+class ManagerLog;
 class QAction;
 class QCloseEvent;
 class QJsonDocument;
@@ -102,6 +103,7 @@ private:
     QString shownDrivers;
     QList<QHostAddress> shownAddresses;
     QString currentLogFile;
+    ManagerLog *managerLog = nullptr;
     // A status refresh is waiting for its answers; a second one is skipped.
     bool refreshRunning = false;
     // The host list is rebuilt at the next check whatever the addresses say.

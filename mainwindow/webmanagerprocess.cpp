@@ -97,7 +97,8 @@ void MainWindow::appendManagerLogEntry()
     if (!webManagerProcess) {
         return;
     }
-    appendManagerLogEntry(processOutputLogEntry(webManagerProcess->readAll()));
+    const QByteArray output = webManagerProcess->readAll();
+    managerLog->addProcessOutput(webManagerProcess, output, Options::showStatusRequestsInLog());
 }
 
 void MainWindow::createManagerLogEntry(QString text)
@@ -107,16 +108,18 @@ void MainWindow::createManagerLogEntry(QString text)
 
 void MainWindow::appendManagerLogEntry(QString entry)
 {
-    ui->webManagerLog->appendPlainText(entry);
+    managerLog->show(entry);
     qDebug().noquote() << entry;
     if (!Options::enableWebManagerLogFile() || currentLogFile.isEmpty()) {
         return;
     }
-    appendToLogFile(currentLogFile, entry);
+    managerLog->write(currentLogFile, entry);
 }
 
 void MainWindow::managerClosed(int result)
 {
+    // Its last words come before the news of its end.
+    managerLog->endProcessOutput();
     webManagerStarted = false;
     createManagerLogEntry(result == 0 ? i18n("INDI Web Manager Shut down successfully.") : i18n("INDI Web Manager Shut down with error."));
     setManagerOffline();
