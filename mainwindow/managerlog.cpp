@@ -14,22 +14,27 @@ namespace
 // How long output that ends inside a line is held when nothing more arrives.
 constexpr int outputPauseInterval = 1000;
 
-// The characters at which the view starts a new paragraph ("\r\n" counts once).
-bool isParagraphBreak(QChar c)
+// Where the paragraph after the one starting at `from` starts, or -1 after the last
+// one. The view starts a new paragraph at each of these ("\r\n" counts once).
+qsizetype nextParagraph(QStringView text, qsizetype from)
 {
-    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\n') || c == QChar::ParagraphSeparator) {
+            return i + 1;
+        }
+        if (c == QLatin1Char('\r')) {
+            return i + 1 < text.size() && text[i + 1] == QLatin1Char('\n') ? i + 2 : i + 1;
+        }
+    }
+    return -1;
 }
 
 qsizetype paragraphCount(QStringView text)
 {
     qsizetype count = 1;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (isParagraphBreak(text[i])) {
-            if (text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
-                ++i;
-            }
-            ++count;
-        }
+    for (qsizetype at = nextParagraph(text, 0); at >= 0; at = nextParagraph(text, at)) {
+        ++count;
     }
     return count;
 }
@@ -37,17 +42,11 @@ qsizetype paragraphCount(QStringView text)
 // Where the paragraph after the first `count` ones starts.
 qsizetype afterParagraphs(QStringView text, qsizetype count)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (isParagraphBreak(text[i])) {
-            if (text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
-                ++i;
-            }
-            if (--count == 0) {
-                return i + 1;
-            }
-        }
+    qsizetype at = 0;
+    while (count-- > 0 && at >= 0) {
+        at = nextParagraph(text, at);
     }
-    return text.size();
+    return at < 0 ? text.size() : at;
 }
 }
 
