@@ -2,7 +2,11 @@
 #include "mainwindowtestaccess.h"
 #include "testenvironment.h"
 
+#include <KConfigDialog>
+
+#include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -173,9 +177,18 @@ private Q_SLOTS:
         QCOMPARE(made, entries);
     }
 
-    // Neither the view nor the file get the poll's lines unless the box is checked.
+    void statusRequestsOutOfViewAndFile_data()
+    {
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("box unchecked") << false;
+        QTest::newRow("box checked") << true;
+    }
+
+    // Neither the view nor the file get the poll's lines unless the box on the
+    // manager page is checked.
     void statusRequestsOutOfViewAndFile()
     {
+        QFETCH(bool, checked);
         QTemporaryDir folder;
         useWebManagerScript(folder,
                             "echo '127.0.0.1 - - [18/Dec/2026 19:50:09] \"GET /api/server/status HTTP/1.1\" 200 37' >&2\n"
@@ -184,12 +197,19 @@ private Q_SLOTS:
         Options::setEnableWebManagerLogFile(true);
 
         MainWindow window;
+        if (checked) {
+            MainWindowTestAccess::showPreferences(window);
+            auto *dialog = window.findChildren<KConfigDialog *>().last();
+            dialog->findChild<QCheckBox *>(u"kcfg_ShowStatusRequestsInLog"_s)->click();
+            dialog->button(QDialogButtonBox::Ok)->click();
+        }
+        QCOMPARE(Options::showStatusRequestsInLog(), checked);
         MainWindowTestAccess::currentLogFile(window) = logFile;
         MainWindowTestAccess::startWebManager(window);
         MainWindowTestAccess::statusTimer(window).stop();
         QTRY_VERIFY(readFile(logFile).contains("INDI Web Manager ready\n"));
-        QVERIFY(!readFile(logFile).contains("GET /api"));
-        QVERIFY(!MainWindowTestAccess::ui(window)->webManagerLog->toPlainText().contains(u"GET /api"_s));
+        QCOMPARE(readFile(logFile).contains("\"GET /api/server/status HTTP/1.1\" 200 37\n"), checked);
+        QCOMPARE(MainWindowTestAccess::ui(window)->webManagerLog->toPlainText().contains(u"GET /api"_s), checked);
         MainWindowTestAccess::webManagerProcess(window)->kill();
         MainWindowTestAccess::webManagerProcess(window)->waitForFinished();
         Options::setEnableWebManagerLogFile(false);
