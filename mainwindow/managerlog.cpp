@@ -13,6 +13,9 @@ namespace
 {
 // How long output that ends inside a line is held when nothing more arrives.
 constexpr int outputPauseInterval = 1000;
+// The shortest time between two fills of a shown view: a burst of output is laid
+// out a few times a second, not once for every piece read.
+constexpr qint64 viewFillInterval = 100;
 
 // Where the paragraph after the one starting at `from` starts, or -1 after the last
 // one. The view starts a new paragraph at each of these ("\r\n" counts once).
@@ -30,13 +33,11 @@ qsizetype nextParagraph(QStringView text, qsizetype from)
     return -1;
 }
 
+// Counted with the library's searches, which are much faster than a loop of ours
+// over a burst of output.
 qsizetype paragraphCount(QStringView text)
 {
-    qsizetype count = 1;
-    for (qsizetype at = nextParagraph(text, 0); at >= 0; at = nextParagraph(text, at)) {
-        ++count;
-    }
-    return count;
+    return 1 + text.count(QLatin1Char('\n')) + text.count(QLatin1Char('\r')) - text.count(u"\r\n") + text.count(QChar::ParagraphSeparator);
 }
 
 // Where the paragraph after the first `count` ones starts.
@@ -159,16 +160,17 @@ void LogViewBacklog::append(const QString &entry)
     entries.push_back({entry, count});
     total += count;
     while (total > limit) {
-        Entry &oldest = entries.front();
         dropped = true;
-        if (total - oldest.paragraphs >= limit) {
-            total -= oldest.paragraphs;
+        const qsizetype oldest = entries.front().paragraphs - oldestSkipped;
+        if (total - oldest >= limit) {
+            total -= oldest;
             entries.pop_front();
+            oldestSkipped = 0;
             continue;
         }
+        // Cut from the text only when it is taken: a burst cuts the same entry often.
         const qsizetype surplus = total - limit;
-        oldest.text.remove(0, afterParagraphs(oldest.text, surplus));
-        oldest.paragraphs -= surplus;
+        oldestSkipped += surplus;
         total -= surplus;
     }
 }
@@ -177,6 +179,10 @@ LogViewBacklog::Text LogViewBacklog::take()
 {
     Text result;
     result.replacesView = dropped;
+    if (oldestSkipped > 0) {
+        QString &oldest = entries.front().text;
+        oldest.remove(0, afterParagraphs(oldest, oldestSkipped));
+    }
     qsizetype size = 0;
     for (const Entry &entry : entries) {
         size += entry.text.size() + 1;
@@ -197,6 +203,7 @@ void LogViewBacklog::clear()
 {
     entries.clear();
     total = 0;
+    oldestSkipped = 0;
     dropped = false;
 }
 
@@ -314,6 +321,8 @@ ManagerLog::ManagerLog(QPlainTextEdit *view, QObject *parent)
     , view(view)
 {
     view->installEventFilter(this);
+    viewFill.setSingleShot(true);
+    connect(&viewFill, &QTimer::timeout, this, &ManagerLog::fillView);
 
     outputPause.setSingleShot(true);
     outputPause.setInterval(outputPauseInterval);
@@ -328,17 +337,18 @@ ManagerLog::ManagerLog(QPlainTextEdit *view, QObject *parent)
 void ManagerLog::show(const QString &entry)
 {
     viewBacklog.append(entry);
-    if (!fillPending && view && view->isVisible()) {
-        // Whatever else arrives in this pass of the event loop joins it.
-        fillPending = true;
-        QMetaObject::invokeMethod(this, &ManagerLog::fillView, Qt::QueuedConnection);
+    if (!viewFill.isActive() && view && view->isVisible()) {
+        // Whatever else arrives in this pass of the event loop joins it; in a burst,
+        // everything that arrives until a fill is due.
+        const qint64 since = sinceFill.isValid() ? sinceFill.elapsed() : viewFillInterval;
+        viewFill.start(int(qMax<qint64>(0, viewFillInterval - since)));
     }
     Q_EMIT entryAdded(entry);
 }
 
 void ManagerLog::fillView()
 {
-    fillPending = false;
+    viewFill.stop();
     if (!view || viewBacklog.isEmpty()) {
         return;
     }
@@ -347,6 +357,7 @@ void ManagerLog::fillView()
         view->clear();
     }
     view->appendPlainText(pending.text);
+    sinceFill.start();
 }
 
 void ManagerLog::clearView()

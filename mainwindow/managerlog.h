@@ -95,6 +95,8 @@ private:
     };
     std::deque<Entry> entries;
     qsizetype total = 0;
+    // Paragraphs at the start of the oldest entry that no longer count.
+    qsizetype oldestSkipped = 0;
     qsizetype limit;
     bool dropped = false;
 };
@@ -207,7 +209,8 @@ private:
 
     QPointer<QPlainTextEdit> view;
     LogViewBacklog viewBacklog;
-    bool fillPending = false;
+    QTimer viewFill;
+    QElapsedTimer sinceFill;
 
     OutputLines outputLines;
     QTimer outputPause;
