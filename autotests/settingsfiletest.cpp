@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -112,15 +113,27 @@ private Q_SLOTS:
     void saveFailure_data()
     {
         QTest::addColumn<bool>("folder");
-        QTest::newRow("writable") << false;
-        QTest::newRow("a folder in its place") << true;
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("writable") << false << false;
+        // Root may write it all the same: then it is saved.
+        QTest::newRow("read-only") << false << true;
+        QTest::newRow("a folder in its place") << true << false;
     }
 
     // Apply stores the edit; a store that could not write it says so, naming the file.
     void saveFailure()
     {
         QFETCH(bool, folder);
+        QFETCH(bool, readOnly);
         prepare("[NetworkConfiguration]\nCustomHostNameOrIP=before\n", folder);
+        const QString path = settingsFilePath();
+        if (readOnly) {
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
+        const auto restore = qScopeGuard([&] {
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        });
+        const bool unwritable = folder || !QFileInfo(path).isWritable();
         MainWindow window;
         environment->messages.clear();
         MainWindowTestAccess::showPreferences(window);
@@ -137,15 +150,18 @@ private Q_SLOTS:
                 warnings << message;
             }
         }
-        if (!folder) {
+        if (!unwritable) {
             QVERIFY(warnings.isEmpty());
-            QVERIFY(readFile(settingsFilePath()).contains("CustomHostNameOrIP=edited\n"));
+            QVERIFY(readFile(path).contains("CustomHostNameOrIP=edited\n"));
             return;
+        }
+        if (!folder) {
+            QCOMPARE(readFile(path), QByteArray("[NetworkConfiguration]\nCustomHostNameOrIP=before\n"));
         }
         QCOMPARE(warnings.size(), 1);
         QCOMPARE(warnings.first().title, u"message"_s);
         QCOMPARE(warnings.first().icon, QMessageBox::Warning);
-        QVERIFY(warnings.first().text.contains(settingsFilePath()));
+        QVERIFY(warnings.first().text.contains(path));
     }
 };
 
