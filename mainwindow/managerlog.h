@@ -119,6 +119,11 @@ public:
 
     // Writes the entry and a line end to the file at path, after whatever waits.
     Change write(const QString &path, const QString &entry);
+    // Closes the file; the next write opens it again.
+    void close()
+    {
+        file.close();
+    }
     // Tries again to write what waits. Between retries, write() only keeps entries
     // for a retry interval after a failure.
     Change retry();

@@ -150,6 +150,9 @@ void MainWindow::updateSettings()
                                     i18n("The path for the selected log file does not exist or is not writeable.  Please create it or select "
                                          "another path.  The log file will not be saved until you do."));
         }
+    } else {
+        // Nothing more goes into it; what waits for a file goes into the next one.
+        managerLog->file().close();
     }
 
     const QStringList welcome = welcomeBlock();
