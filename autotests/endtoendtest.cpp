@@ -88,6 +88,9 @@ private Q_SLOTS:
         QVERIFY(!ui->profileBox->isEnabled());
         QCOMPARE(ui->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7624"));
         QTRY_VERIFY(logContains(window, QStringLiteral("INDI server started for profile Simulators")));
+        // The web manager's lines for the poll stay out of the log; the others stay in.
+        QTRY_VERIFY(logContains(window, QStringLiteral("\"POST /api/server/start/Simulators HTTP/1.1\" 200 ")));
+        QVERIFY(!logContains(window, QStringLiteral("\"GET /api/")));
 
         QTest::mouseClick(ui->stopINDIServer, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(ui->serverStatusDisplay->text(), QStringLiteral("Offline"), 10000);

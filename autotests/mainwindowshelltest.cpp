@@ -345,14 +345,13 @@ private Q_SLOTS:
         Options::setINDIWebVENVPath(savedVenv);
         QVERIFY(MainWindowTestAccess::webManagerProcess(window));
 
-        auto *view = MainWindowTestAccess::ui(window)->webManagerLog;
-        const QString viewBefore = view->toPlainText();
+        const QString viewBefore = MainWindowTestAccess::ui(window)->webManagerLog->toPlainText();
         QFile file(logFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray fileBefore = file.readAll();
         file.close();
 
-        QTRY_COMPARE(view->toPlainText(), viewBefore + QLatin1Char('\n') + entry);
+        QTRY_COMPARE(MainWindowTestAccess::ui(window)->webManagerLog->toPlainText(), viewBefore + QLatin1Char('\n') + entry);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), fileBefore + entry.toUtf8() + '\n');
     }

@@ -4,14 +4,26 @@
 #pragma once
 
 #include "mainwindow.h"
+#include "managerlog.h"
 #include "ui_MainWindow.h"
 
 // Lets the tests reach the window's private members and slots.
 struct MainWindowTestAccess
 {
+    // The form with the log view as it is once shown: what waits for it is in it.
     static Ui::MainWindow *ui(MainWindow &window)
     {
+        window.managerLog->fillView();
         return window.ui;
+    }
+    // The form as it is, the log view with only what it was given so far.
+    static Ui::MainWindow *bareUi(MainWindow &window)
+    {
+        return window.ui;
+    }
+    static ManagerLog *managerLog(MainWindow &window)
+    {
+        return window.managerLog;
     }
     static bool &webManagerStarted(MainWindow &window)
     {

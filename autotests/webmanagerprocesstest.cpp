@@ -468,7 +468,7 @@ private Q_SLOTS:
         bool logged = false;
         QStringList sweptBeforeLine;
         QObject watch;
-        connect(MainWindowTestAccess::ui(window)->webManagerLog, &QPlainTextEdit::textChanged, &watch, [&] {
+        connect(MainWindowTestAccess::managerLog(window), &ManagerLog::entryAdded, &watch, [&] {
             if (!logged && logHas(window, shutDown)) {
                 logged = true;
                 sweptBeforeLine = killallCalls();

@@ -13,6 +13,7 @@
 #include "managerlog.h"
 #include "messagebox.h"
 #include "options.h"
+#include "settingsfile.h"
 
 #include <KLocalizedString>
 
@@ -47,6 +48,10 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowTitle(i18n("Telvane"));
     ui->setupUi(this);
     ui->webManagerLog->setMaximumBlockCount(maximumLogViewParagraphs);
+    managerLog = new ManagerLog(ui->webManagerLog, this);
+    connect(managerLog, &ManagerLog::processOutputEntry, this, qOverload<QString>(&MainWindow::appendManagerLogEntry));
+    connect(managerLog, &ManagerLog::note, this, &MainWindow::createManagerLogEntry);
+    connect(ui->clearLog, &QPushButton::clicked, managerLog, &ManagerLog::clearView);
 
     setWindowIcon(QIcon(logo));
 
@@ -149,6 +154,11 @@ MainWindow::MainWindow(QWidget *parent)
     statusTimer.start();
 
     show();
+
+    // Read before the window existed; the defaults stand in for what could not be.
+    if (const QString problem = unreadableSettingsMessage(); !problem.isEmpty()) {
+        createManagerLogEntry(problem);
+    }
 
     // Start-up decisions.
     setINDIServerIndicator(false);

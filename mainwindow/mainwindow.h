@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QTimer>
 
+class ManagerLog;
 class QAction;
 class QCloseEvent;
 class QNetworkAccessManager;
@@ -120,6 +121,7 @@ private:
     QString shownDrivers;
     QList<QHostAddress> shownAddresses;
     QString currentLogFile;
+    ManagerLog *managerLog = nullptr;
     // A status refresh is waiting for its answers; a second one is skipped.
     bool refreshRunning = false;
     QNetworkAccessManager *network = nullptr;

@@ -3,12 +3,89 @@
 
 #include "managerlog.h"
 
-#include <QFile>
-#include <QTextStream>
+#include <KLocalizedString>
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringTokenizer>
+
+namespace
+{
+// How long output that ends inside a line is held when nothing more arrives.
+constexpr int outputPauseInterval = 1000;
+// The shortest time between two fills of a shown view: a burst of output is laid
+// out a few times a second, not once for every piece read.
+constexpr qint64 viewFillInterval = 100;
+
+// Where the paragraph after the one starting at `from` starts, or -1 after the last
+// one. The view starts a new paragraph at each of these ("\r\n" counts once).
+qsizetype nextParagraph(QStringView text, qsizetype from)
+{
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\n') || c == QChar::ParagraphSeparator) {
+            return i + 1;
+        }
+        if (c == QLatin1Char('\r')) {
+            return i + 1 < text.size() && text[i + 1] == QLatin1Char('\n') ? i + 2 : i + 1;
+        }
+    }
+    return -1;
+}
+
+// Counted with the library's searches, which are much faster than a loop of ours
+// over a burst of output.
+qsizetype paragraphCount(QStringView text)
+{
+    return 1 + text.count(QLatin1Char('\n')) + text.count(QLatin1Char('\r')) - text.count(u"\r\n") + text.count(QChar::ParagraphSeparator);
+}
+
+// Where the paragraph after the first `count` ones starts.
+qsizetype afterParagraphs(QStringView text, qsizetype count)
+{
+    qsizetype at = 0;
+    while (count-- > 0 && at >= 0) {
+        at = nextParagraph(text, at);
+    }
+    return at < 0 ? text.size() : at;
+}
+}
 
 QString stampedLogEntry(const QDateTime &time, const QString &text)
 {
-    return QString(time.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss:  ")) + text).trimmed();
+    return escapedLineBreaks(QString(time.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss:  ")) + text).trimmed());
+}
+
+QString escapedLineBreaks(const QString &text)
+{
+    QString escaped;
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\n':
+            escaped += QLatin1String("\\n");
+            break;
+        case '\r':
+            escaped += QLatin1String("\\r");
+            break;
+        case '\v':
+            escaped += QLatin1String("\\v");
+            break;
+        case '\f':
+            escaped += QLatin1String("\\f");
+            break;
+        case 0x85:
+        case QChar::LineSeparator:
+        case QChar::ParagraphSeparator:
+            escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
 }
 
 QString processOutputLogEntry(const QByteArray &output)
@@ -16,14 +93,358 @@ QString processOutputLogEntry(const QByteArray &output)
     return QString::fromUtf8(output.trimmed());
 }
 
-bool appendToLogFile(const QString &path, const QString &entry)
+bool isStatusRequestLine(QStringView line)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) {
+    // BaseHTTPRequestHandler.log_request: client - - [date] "request line" code size
+    static const QRegularExpression access(
+        QStringLiteral(R"(^\S+ - - \[[^\]]*\] "GET /api/(server/status|profiles|server/drivers) HTTP/\d(\.\d)?" 200 \S+\s*$)"));
+    return access.matchView(line).hasMatch();
+}
+
+std::optional<QString> withoutStatusRequestLines(const QString &entry)
+{
+    if (!entry.contains(QLatin1String("\"GET /api/"))) {
+        return entry;
+    }
+    QStringList kept;
+    bool removed = false;
+    for (const QStringView line : QStringTokenizer(entry, QLatin1Char('\n'))) {
+        if (isStatusRequestLine(line)) {
+            removed = true;
+        } else {
+            kept.append(line.toString());
+        }
+    }
+    if (!removed) {
+        return entry;
+    }
+    // Only blanks left beside them are no entry either.
+    QString rest = kept.join(QLatin1Char('\n')).trimmed();
+    if (rest.isEmpty()) {
+        return std::nullopt;
+    }
+    return rest;
+}
+
+std::optional<QByteArray> OutputLines::add(const QByteArray &output)
+{
+    held += output;
+    if (held.endsWith('\n')) {
+        return takeAll();
+    }
+    if (held.size() > holdLimit) {
+        const qsizetype end = held.lastIndexOf('\n');
+        if (end < 0) {
+            return takeAll();
+        }
+        QByteArray lines = held.left(end + 1);
+        held.remove(0, end + 1);
+        return lines;
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> OutputLines::takeAll()
+{
+    if (held.isEmpty()) {
+        return std::nullopt;
+    }
+    return std::exchange(held, QByteArray());
+}
+
+LogViewBacklog::LogViewBacklog(qsizetype limit)
+    : limit(limit)
+{
+}
+
+void LogViewBacklog::append(const QString &entry)
+{
+    const qsizetype count = paragraphCount(entry);
+    entries.push_back({entry, count});
+    total += count;
+    while (total > limit) {
+        dropped = true;
+        const qsizetype oldest = entries.front().paragraphs - oldestSkipped;
+        if (total - oldest >= limit) {
+            total -= oldest;
+            entries.pop_front();
+            oldestSkipped = 0;
+            continue;
+        }
+        // Cut from the text only when it is taken: a burst cuts the same entry often.
+        const qsizetype surplus = total - limit;
+        oldestSkipped += surplus;
+        total -= surplus;
+    }
+}
+
+LogViewBacklog::Text LogViewBacklog::take()
+{
+    Text result;
+    result.replacesView = dropped;
+    if (oldestSkipped > 0) {
+        QString &oldest = entries.front().text;
+        oldest.remove(0, afterParagraphs(oldest, oldestSkipped));
+    }
+    qsizetype size = 0;
+    for (const Entry &entry : entries) {
+        size += entry.text.size() + 1;
+    }
+    result.text.reserve(size);
+    bool first = true;
+    for (const Entry &entry : entries) {
+        if (!std::exchange(first, false)) {
+            result.text += QLatin1Char('\n');
+        }
+        result.text += entry.text;
+    }
+    clear();
+    return result;
+}
+
+void LogViewBacklog::clear()
+{
+    entries.clear();
+    total = 0;
+    oldestSkipped = 0;
+    dropped = false;
+}
+
+LogFileWriter::LogFileWriter(qsizetype backlogLimit, int retryInterval)
+    : backlogLimit(backlogLimit)
+    , retryInterval(retryInterval)
+{
+}
+
+LogFileWriter::Change LogFileWriter::write(const QString &path, const QString &entry)
+{
+    QByteArray line = entry.toUtf8() + '\n';
+    if (path != currentPath) {
+        file.close();
+        currentPath = path;
+        // A new file gets what waited for the old one at once.
+        sinceFailure.invalidate();
+    }
+    if (failing && sinceFailure.isValid() && sinceFailure.elapsed() < retryInterval) {
+        keep(std::move(line));
+        return Change::None;
+    }
+    const bool wasFailing = failing;
+    if (!open() || !writeBacklog()) {
+        keep(std::move(line));
+        if (wasFailing) {
+            sinceFailure.start();
+            return Change::None;
+        }
+        return fail();
+    }
+    const qint64 written = file.write(line);
+    if (written != line.size()) {
+        keep(line.mid(qMax<qint64>(written, 0)));
+        return fail();
+    }
+    if (wasFailing) {
+        failing = false;
+        droppedEntries = std::exchange(droppedSinceFailure, 0);
+        return Change::Recovered;
+    }
+    return Change::None;
+}
+
+LogFileWriter::Change LogFileWriter::retry()
+{
+    if (!failing) {
+        return Change::None;
+    }
+    if (!open() || !writeBacklog()) {
+        sinceFailure.start();
+        return Change::None;
+    }
+    failing = false;
+    droppedEntries = std::exchange(droppedSinceFailure, 0);
+    return Change::Recovered;
+}
+
+bool LogFileWriter::open()
+{
+    // A file whose folder went is written into nothing: opened again, it fails.
+    if (file.isOpen() && QFileInfo::exists(currentPath)) {
+        return true;
+    }
+    file.close();
+    file.setFileName(currentPath);
+    // Unbuffered: each entry reaches the file in one write, or is known not to.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        lastError = file.errorString();
         return false;
     }
-    QTextStream stream(&file);
-    stream << entry << '\n';
-    stream.flush();
     return true;
+}
+
+bool LogFileWriter::writeBacklog()
+{
+    while (!backlog.empty()) {
+        QByteArray &line = backlog.front();
+        const qint64 written = file.write(line);
+        if (written != line.size()) {
+            lastError = file.errorString();
+            if (written > 0) {
+                line.remove(0, written);
+            }
+            file.close();
+            return false;
+        }
+        backlog.pop_front();
+    }
+    return true;
+}
+
+void LogFileWriter::keep(QByteArray line)
+{
+    backlog.push_back(std::move(line));
+    while (qsizetype(backlog.size()) > backlogLimit) {
+        backlog.pop_front();
+        ++droppedSinceFailure;
+    }
+}
+
+LogFileWriter::Change LogFileWriter::fail()
+{
+    if (file.isOpen()) {
+        lastError = file.errorString();
+        file.close();
+    }
+    failing = true;
+    sinceFailure.start();
+    return Change::Failed;
+}
+
+ManagerLog::ManagerLog(QPlainTextEdit *view, QObject *parent)
+    : QObject(parent)
+    , view(view)
+{
+    view->installEventFilter(this);
+    viewFill.setSingleShot(true);
+    connect(&viewFill, &QTimer::timeout, this, &ManagerLog::fillView);
+
+    outputPause.setSingleShot(true);
+    outputPause.setInterval(outputPauseInterval);
+    connect(&outputPause, &QTimer::timeout, this, &ManagerLog::endProcessOutput);
+
+    fileRetry.setInterval(1000);
+    connect(&fileRetry, &QTimer::timeout, this, [this]() {
+        report(fileWriter.retry());
+    });
+}
+
+void ManagerLog::show(const QString &entry)
+{
+    viewBacklog.append(entry);
+    if (!viewFill.isActive() && view && view->isVisible()) {
+        // Whatever else arrives in this pass of the event loop joins it; in a burst,
+        // everything that arrives until a fill is due.
+        const qint64 since = sinceFill.isValid() ? sinceFill.elapsed() : viewFillInterval;
+        viewFill.start(int(qMax<qint64>(0, viewFillInterval - since)));
+    }
+    Q_EMIT entryAdded(entry);
+}
+
+void ManagerLog::fillView()
+{
+    viewFill.stop();
+    if (!view || viewBacklog.isEmpty()) {
+        return;
+    }
+    const LogViewBacklog::Text pending = viewBacklog.take();
+    if (pending.replacesView) {
+        view->clear();
+    }
+    view->appendPlainText(pending.text);
+    sinceFill.start();
+}
+
+void ManagerLog::clearView()
+{
+    viewBacklog.clear();
+}
+
+void ManagerLog::write(const QString &path, const QString &entry)
+{
+    report(fileWriter.write(path, entry));
+}
+
+void ManagerLog::report(LogFileWriter::Change change)
+{
+    QString text;
+    switch (change) {
+    case LogFileWriter::Change::None:
+        return;
+    case LogFileWriter::Change::Failed:
+        fileRetry.start();
+        text = i18n("The log file %1 cannot be written: %2. Its entries are kept until it can be written again.", fileWriter.path(), fileWriter.error());
+        break;
+    case LogFileWriter::Change::Recovered:
+        fileRetry.stop();
+        text = fileWriter.dropped() == 0 ? i18n("The log file %1 can be written again; the entries kept meanwhile are in it.", fileWriter.path())
+                                         : i18np("The log file %2 can be written again; %1 entry kept meanwhile was dropped, the newer ones are in it.",
+                                                 "The log file %2 can be written again; %1 entries kept meanwhile were dropped, the newer ones are in it.",
+                                                 fileWriter.dropped(),
+                                                 fileWriter.path());
+        break;
+    }
+    // Logged after the entry that found out, through the log's usual way.
+    QMetaObject::invokeMethod(
+        this,
+        [this, text]() {
+            Q_EMIT note(text);
+        },
+        Qt::QueuedConnection);
+}
+
+void ManagerLog::addProcessOutput(QProcess *process, const QByteArray &output, bool showStatus)
+{
+    if (process != outputSource) {
+        // What an earlier web manager left unfinished goes first.
+        endProcessOutput();
+        outputSource = process;
+        if (process) {
+            connect(process, &QProcess::finished, this, &ManagerLog::endProcessOutput);
+        }
+    }
+    showStatusRequests = showStatus;
+    passOn(outputLines.add(output));
+    if (outputLines.isHolding()) {
+        outputPause.start();
+    } else {
+        outputPause.stop();
+    }
+}
+
+void ManagerLog::endProcessOutput()
+{
+    outputPause.stop();
+    passOn(outputLines.takeAll());
+}
+
+void ManagerLog::passOn(const std::optional<QByteArray> &output)
+{
+    if (!output) {
+        return;
+    }
+    const QString entry = processOutputLogEntry(*output);
+    if (showStatusRequests) {
+        Q_EMIT processOutputEntry(entry);
+        return;
+    }
+    if (const std::optional<QString> kept = withoutStatusRequestLines(entry)) {
+        Q_EMIT processOutputEntry(*kept);
+    }
+}
+
+bool ManagerLog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == view && event->type() == QEvent::Show) {
+        fillView();
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -100,7 +100,8 @@ void MainWindow::appendManagerLogEntry()
     if (!webManagerProcess) {
         return;
     }
-    appendManagerLogEntry(processOutputLogEntry(webManagerProcess->readAll()));
+    const QByteArray output = webManagerProcess->readAll();
+    managerLog->addProcessOutput(webManagerProcess, output, Options::showStatusRequestsInLog());
 }
 
 void MainWindow::createManagerLogEntry(QString text)
@@ -110,16 +111,18 @@ void MainWindow::createManagerLogEntry(QString text)
 
 void MainWindow::appendManagerLogEntry(QString entry)
 {
-    ui->webManagerLog->appendPlainText(entry);
+    managerLog->show(entry);
     qDebug().noquote() << entry;
     if (!Options::enableWebManagerLogFile() || currentLogFile.isEmpty()) {
         return;
     }
-    appendToLogFile(currentLogFile, entry);
+    managerLog->write(currentLogFile, entry);
 }
 
 void MainWindow::managerClosed(int result)
 {
+    // Its last words come before the news of its end.
+    managerLog->endProcessOutput();
     webManagerStarted = false;
     createManagerLogEntry(result == 0 ? i18n("INDI Web Manager Shut down successfully.") : i18n("INDI Web Manager Shut down with error."));
     setManagerOffline();
@@ -150,6 +153,9 @@ void MainWindow::updateSettings()
                                     i18n("The path for the selected log file does not exist or is not writeable.  Please create it or select "
                                          "another path.  The log file will not be saved until you do."));
         }
+    } else {
+        // Nothing more goes into it; what waits for a file goes into the next one.
+        managerLog->file().close();
     }
 
     const QStringList welcome = welcomeBlock();

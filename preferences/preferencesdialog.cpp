@@ -5,9 +5,11 @@
 #include "mainwindow.h"
 
 #include "icontheme.h"
+#include "messagebox.h"
 #include "opsconfiguration.h"
 #include "opsmanager.h"
 #include "options.h"
+#include "settingsfile.h"
 
 #include <KConfigDialog>
 #include <KLocalizedString>
@@ -21,7 +23,14 @@ void MainWindow::showPreferences()
     auto *dialog = new KConfigDialog(this, i18n("Preferences Dialog"), Options::self());
 
     // Made after the dialog's own connections, so that the edited values are stored
-    // before the settings are applied.
+    // before the settings are applied. A store that could not save says so first.
+    for (const QDialogButtonBox::StandardButton which : {QDialogButtonBox::Apply, QDialogButtonBox::Ok}) {
+        connect(dialog->button(which), &QPushButton::clicked, this, []() {
+            if (!settingsSaved()) {
+                MessageBox::warning(QStringLiteral("message"), unsavedSettingsMessage());
+            }
+        });
+    }
     connect(dialog->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &MainWindow::updateSettings);
     connect(dialog->button(QDialogButtonBox::Ok), &QPushButton::clicked, this, &MainWindow::updateSettings);
 

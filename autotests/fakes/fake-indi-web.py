@@ -33,9 +33,8 @@ active_profile = ""
 
 
 class Handler(BaseHTTPRequestHandler):
-    def log_message(self, format, *args):
-        # The poll asks several times a second; its requests would bury the log.
-        pass
+    # Every request answered gets the standard access line on standard error, as
+    # the real web manager's server writes it.
 
     def answer(self, status, document):
         body = json.dumps(document).encode()

@@ -1,0 +1,75 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#include "settingsfile.h"
+
+#include "options.h"
+
+#include <KLocalizedString>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStringDecoder>
+
+QString settingsFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + Options::self()->config()->name();
+}
+
+QString settingsFileProblem(const QString &path)
+{
+    if (!QFileInfo::exists(path)) {
+        return {};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return file.errorString();
+    }
+    const QByteArray contents = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return file.errorString();
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(contents);
+    if (contents.contains('\0') || decoder.hasError()) {
+        return i18n("it is not a text file");
+    }
+    qsizetype number = 0;
+    for (const QStringView line : QStringTokenizer(text, QLatin1Char('\n'))) {
+        ++number;
+        const QStringView trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#'))) {
+            continue;
+        }
+        if (trimmed.startsWith(QLatin1Char('[')) ? trimmed.endsWith(QLatin1Char(']')) : trimmed.indexOf(QLatin1Char('=')) > 0) {
+            continue;
+        }
+        return i18n("line %1 is not a setting", number);
+    }
+    return {};
+}
+
+QString unreadableSettingsMessage()
+{
+    const QString path = settingsFilePath();
+    const QString problem = settingsFileProblem(path);
+    if (problem.isEmpty()) {
+        return {};
+    }
+    return i18n("The settings file %1 cannot be read as it is (%2). What could not be read has its default; the file is left as it is until new settings are "
+                "applied.",
+                path,
+                problem);
+}
+
+bool settingsSaved()
+{
+    // A save that failed leaves the store with changes still to write.
+    return !Options::self()->config()->isDirty();
+}
+
+QString unsavedSettingsMessage()
+{
+    return i18n("The settings could not be saved to %1. They are used until Telvane ends, but the file keeps its old values.", settingsFilePath());
+}
