@@ -245,7 +245,7 @@ private Q_SLOTS:
         const qsizetype started = texts.indexOf(QStringLiteral("INDI Web Manager Started."));
         QVERIFY(started >= 0);
         QCOMPARE(texts.value(started + 1), fakeIndiWeb + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')));
-        QTRY_VERIFY(logHas(window, QStringLiteral("INDI Web Manager Shut down successfully.")));
+        QTRY_VERIFY(logHas(window, QStringLiteral("INDI Web Manager ended unexpectedly with exit code 0")));
     }
 
     void outputReachesLogWithoutStamp()
@@ -262,8 +262,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("exitCode");
         QTest::addColumn<QString>("message");
-        QTest::newRow("0") << QByteArray("0") << QStringLiteral("INDI Web Manager Shut down successfully.");
-        QTest::newRow("1") << QByteArray("1") << QStringLiteral("INDI Web Manager Shut down with error.");
+        QTest::newRow("0") << QByteArray("0") << QStringLiteral("INDI Web Manager ended unexpectedly with exit code 0");
+        QTest::newRow("1") << QByteArray("1") << QStringLiteral("INDI Web Manager ended unexpectedly with exit code 1");
     }
 
     void selfEndedProcess()
@@ -281,6 +281,13 @@ private Q_SLOTS:
 
         QTRY_VERIFY(logHas(window, message));
         expectOffline(window);
+        // Gone at once: the reason is put in front of the user, with its last words.
+        QVERIFY(MainWindowTestAccess::ui(window)->showLog->isChecked());
+        const QStringList texts = logTexts(window);
+        const qsizetype heading = texts.indexOf(QStringLiteral("Last output of the INDI Web Manager:"));
+        QVERIFY(heading > texts.indexOf(message));
+        QVERIFY(texts.mid(heading + 1).contains(QStringLiteral("fake web manager ready")));
+        QVERIFY(texts.mid(heading + 1).contains(QStringLiteral("fake web manager warning")));
         // Ending by itself sweeps nothing and asks nothing.
         QVERIFY(killallCalls().isEmpty());
         QVERIFY(questions.isEmpty());
@@ -298,11 +305,12 @@ private Q_SLOTS:
         QTest::qWait(50);
 
         expectOffline(window);
-        QCOMPARE(killallCalls(), sweepArguments());
+        // Its own web manager is ended by its process id; nothing is ended by name.
+        QVERIFY(killallCalls().isEmpty());
         QVERIFY(questions.isEmpty());
         const QStringList texts = logTexts(window);
         QCOMPARE(texts.count(QStringLiteral("INDI Web Manager Shut down successfully.")), 1);
-        QVERIFY(!texts.contains(QStringLiteral("INDI Web Manager Shut down with error.")));
+        QVERIFY(texts.filter(QStringLiteral("ended unexpectedly")).isEmpty());
     }
 
     void windowGoesWithItsWebManager()
@@ -324,7 +332,7 @@ private Q_SLOTS:
 
         MainWindowTestAccess::startWebManager(window);
         QVERIFY(questions.isEmpty());
-        QCOMPARE(killallCalls(), sweepArguments());
+        QVERIFY(killallCalls().isEmpty());
         QVERIFY(MainWindowTestAccess::webManagerProcess(window) != first);
         QVERIFY(MainWindowTestAccess::webManagerStarted(window));
         QTRY_VERIFY(QFile::exists(webRecord));
@@ -722,7 +730,7 @@ private Q_SLOTS:
         MainWindowTestAccess::startWebManager(window);
         QTRY_VERIFY(QFile::exists(webRecord));
         QVERIFY(logHas(window, webManagerCommandLine(executable, webManagerArguments())));
-        QTRY_VERIFY(logHas(window, QStringLiteral("INDI Web Manager Shut down successfully.")));
+        QTRY_VERIFY(logHas(window, QStringLiteral("INDI Web Manager ended unexpectedly with exit code 0")));
     }
 
     void missingExecutableShowsOffline()

@@ -144,6 +144,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(&statusTimer, &QTimer::timeout, this, &MainWindow::updateHostList);
     connect(&statusTimer, &QTimer::timeout, this, &MainWindow::refreshStatus);
     statusTimer.start();
+    setUpSupervisor();
 
     show();
 

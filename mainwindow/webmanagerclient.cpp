@@ -126,6 +126,7 @@ void MainWindow::refreshStatus()
 
     QString activeProfile;
     const bool running = getServerStatus(activeProfile);
+    noteServerRunning(running, activeProfile);
     setINDIServerIndicator(running);
 
     const QStringList profiles = getProfiles();
@@ -214,5 +215,6 @@ void MainWindow::startINDIServer()
 
 void MainWindow::stopINDIServer()
 {
+    serverWatch.stopRequested();
     sendPostRequest(QUrl(webManagerURL() + QStringLiteral("/api/server/stop")));
 }
