@@ -642,6 +642,62 @@ private Q_SLOTS:
         QTRY_VERIFY(!ChildProcesses::isRunning(server));
     }
 
+    // Moments of unexpected ends in seconds; -1 is a start the user asked for.
+    void restartPolicy_data()
+    {
+        QTest::addColumn<QList<int>>("moments");
+        QTest::addColumn<QList<bool>>("allowed");
+        QTest::newRow("three within ten minutes") << QList<int>{0, 60, 120, 180} << QList<bool>{true, true, true, false};
+        QTest::newRow("an old end no longer counts") << QList<int>{0, 60, 120, 600, 601} << QList<bool>{true, true, true, true, false};
+        QTest::newRow("the user's start forgets") << QList<int>{0, 1, 2, -1, 3, 4, 5, 6} << QList<bool>{true, true, true, true, true, true, false};
+    }
+
+    void restartPolicy()
+    {
+        QFETCH(QList<int>, moments);
+        QFETCH(QList<bool>, allowed);
+        RestartPolicy policy;
+        QList<bool> answers;
+        for (const int moment : std::as_const(moments)) {
+            if (moment < 0) {
+                policy.reset();
+            } else {
+                answers << policy.allowRestart(std::chrono::seconds(moment));
+            }
+        }
+        QCOMPARE(answers, allowed);
+    }
+
+    // Polls: R running, S stopped; a: the program asked for a stop.
+    void serverWatch_data()
+    {
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<QString>("reports");
+        QTest::newRow("stopped by itself, reported once") << QStringLiteral("RSS") << QStringLiteral(".x.");
+        QTest::newRow("stopped when asked") << QStringLiteral("RaS") << QStringLiteral("..");
+        QTest::newRow("asked, stopped a poll later") << QStringLiteral("RaRS") << QStringLiteral("...");
+        QTest::newRow("asked, started again, then stopped by itself") << QStringLiteral("RaSRS") << QStringLiteral("...x");
+        QTest::newRow("never ran") << QStringLiteral("SS") << QStringLiteral("..");
+    }
+
+    void serverWatch()
+    {
+        QFETCH(QString, events);
+        QFETCH(QString, reports);
+        ServerWatch watch;
+        QString seen;
+        for (const QChar event : std::as_const(events)) {
+            if (event == QLatin1Char('a')) {
+                watch.stopRequested();
+                continue;
+            }
+            const bool running = event == QLatin1Char('R');
+            seen += watch.noteStatus(running, QStringLiteral("Simulators")) ? QLatin1Char('x') : QLatin1Char('.');
+            QCOMPARE(watch.runningProfile(), running ? QStringLiteral("Simulators") : QString());
+        }
+        QCOMPARE(seen, reports);
+    }
+
     void killallSweep_data()
     {
         QTest::addColumn<bool>("present");
