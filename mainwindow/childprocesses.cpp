@@ -14,6 +14,7 @@
 #if defined(Q_OS_LINUX)
 #    include <sys/prctl.h>
 #elif defined(Q_OS_FREEBSD)
+#    include <sys/proc.h>
 #    include <sys/procctl.h>
 #    include <sys/sysctl.h>
 #    include <sys/user.h>
