@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "buildinfo.h"
+#include "childprocesses.h"
 #include "mainwindow.h"
 #include "messagebox.h"
+#include "quitsignals.h"
 #include "startup.h"
 
 #include <KLocalizedString>
@@ -17,6 +19,8 @@ int main(int argc, char *argv[])
     KLocalizedString::setApplicationDomain(QByteArrayLiteral("telvane"));
     // Lets the desktop match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.telvane.Telvane"));
+    ChildProcesses::superviseChildren(&app);
+    quitOnSignals();
 
     if (isSuperuserName(QString::fromUtf8(qgetenv("USER")))) {
         MessageBox::information(QStringLiteral("message"),

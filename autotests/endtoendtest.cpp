@@ -103,9 +103,8 @@ private Q_SLOTS:
         QTRY_COMPARE(process->state(), QProcess::NotRunning);
         QVERIFY(logContains(window, QStringLiteral("INDI Web Manager Shut down successfully.")));
         QVERIFY(!logContains(window, QStringLiteral("INDI Web Manager Shut down with error.")));
-        QFile sweep(killallRecord);
-        QVERIFY(sweep.open(QIODevice::ReadOnly));
-        QCOMPARE(sweep.readAll(), QByteArray("Python\nindi-web\nindiserver\n"));
+        // Its own web manager is ended by its process id; nothing is ended by name.
+        QVERIFY(!QFile::exists(killallRecord));
         // The host list kept to the loopback address all along.
         QCOMPARE(Options::managerHostNameOrIP(), QStringLiteral("127.0.0.1"));
 

@@ -416,8 +416,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
-        QTest::newRow("0") << 0 << "INDI Web Manager Shut down successfully.";
-        QTest::newRow("1") << 1 << "INDI Web Manager Shut down with error.";
+        QTest::newRow("0") << 0 << "INDI Web Manager ended unexpectedly with exit code 0";
+        QTest::newRow("1") << 1 << "INDI Web Manager ended unexpectedly with exit code 1";
     }
 
     void managerClosedReportsExitCode()

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "opsmanager.h"
+#include "childprocesses.h"
 #include "defaultpaths.h"
 #include "inputdialogs.h"
 #include "launchatstartup.h"
@@ -12,11 +13,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -41,10 +45,10 @@ QString expectedUnit(int delay, const QString &home, const QString &user, const 
         QStringLiteral("[Service]"),
         QStringLiteral("ExecStartPre=/bin/sleep ") + QString::number(delay),
         QStringLiteral("Environment=\"DISPLAY=:0\""),
-        QStringLiteral("Environment=XAUTHORITY=") + home + QStringLiteral("/.Xauthority"),
+        QStringLiteral("Environment=\"XAUTHORITY=") + home + QStringLiteral("/.Xauthority\""),
         QStringLiteral("Type=idle"),
         QStringLiteral("User=") + user,
-        QStringLiteral("ExecStart=") + executable,
+        QStringLiteral("ExecStart=\"") + executable + QLatin1Char('"'),
         QString(),
         QStringLiteral("[Install]"),
         QStringLiteral("WantedBy=multi-user.target"),
@@ -148,6 +152,38 @@ private:
         return systemFolder + QStringLiteral("/telvane.service");
     }
 
+    // What the home folder holds, but for the fake sudo's record and the stand-in for
+    // the system's folder.
+    QStringList homeEntries() const
+    {
+        QStringList entries;
+        QDirIterator it(home(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString entry = QDir(home()).relativeFilePath(it.next());
+            if (!entry.startsWith(QLatin1String("sudo.log")) && !entry.startsWith(QLatin1String("etc"))) {
+                entries << entry;
+            }
+        }
+        entries.sort();
+        return entries;
+    }
+
+    // The manual steps for registering, with the unit to paste.
+    static QString manualRegistration(const QString &unit)
+    {
+        return QStringLiteral("sudo tee /etc/systemd/system/telvane.service > /dev/null << 'TELVANE_UNIT_END'\n") + unit
+            + QStringLiteral("TELVANE_UNIT_END\n"
+                             "sudo chmod 644 /etc/systemd/system/telvane.service\n"
+                             "sudo chown root:root /etc/systemd/system/telvane.service\n"
+                             "sudo systemctl daemon-reload\n"
+                             "sudo systemctl enable telvane.service\n");
+    }
+
+    static QStringList sudo(const QStringList &command)
+    {
+        return QStringList{QStringLiteral("-k"), QStringLiteral("-S"), QStringLiteral("-p"), QString()} + command;
+    }
+
     void answer(const InputAnswer &reply)
     {
         answers.append(reply);
@@ -174,6 +210,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(systemFolder));
         qputenv("FAKE_SUDO_LOG", QFile::encodeName(sudoLog));
         qputenv("FAKE_SUDO_ROOT", QFile::encodeName(home()));
+        // A step that hangs fails the test in seconds, not in minutes.
+        LaunchAtStartup::stepTimeout = std::chrono::seconds(20);
     }
 
     void cleanupTestCase()
@@ -193,6 +231,9 @@ private Q_SLOTS:
         QFile::remove(scratchServiceFile());
         qputenv("USER", "astro");
         qputenv("FAKE_SUDO_PASSWORD", "pass word $HOME");
+        qunsetenv("FAKE_SUDO_REMEMBERS");
+        qunsetenv("FAKE_SUDO_HANG");
+        LaunchAtStartup::userName = currentUserName;
     }
 
     void form()
@@ -296,13 +337,20 @@ private Q_SLOTS:
         const QString program = QStringLiteral("/usr/local/bin/telvane");
         QTest::newRow("delay 20") << 20 << home << QStringLiteral("astro") << program
                                   << QStringLiteral("[Unit]\nDescription=Telvane\nAfter=multi-user.target\n\n[Service]\nExecStartPre=/bin/sleep 20\n"
-                                                    "Environment=\"DISPLAY=:0\"\nEnvironment=XAUTHORITY=/home/astro/.Xauthority\nType=idle\nUser=astro\n"
-                                                    "ExecStart=/usr/local/bin/telvane\n\n[Install]\nWantedBy=multi-user.target\n");
+                                                    "Environment=\"DISPLAY=:0\"\nEnvironment=\"XAUTHORITY=/home/astro/.Xauthority\"\nType=idle\nUser=astro\n"
+                                                    "ExecStart=\"/usr/local/bin/telvane\"\n\n[Install]\nWantedBy=multi-user.target\n");
         QTest::newRow("no delay") << 0 << home << QStringLiteral("astro") << program << expectedUnit(0, home, QStringLiteral("astro"), program);
         QTest::newRow("no user") << 100 << home << QString() << program << expectedUnit(100, home, QString(), program);
-        // Markers in the values are text, not places for the delay.
+        // Markers in the values are text, not places for the delay; for systemd, "%"
+        // is doubled, and on the command line "$" too.
         QTest::newRow("percent signs") << 5 << QStringLiteral("/home/%1%0") << QStringLiteral("a%1") << QStringLiteral("/opt/%2/telvane")
-                                       << expectedUnit(5, QStringLiteral("/home/%1%0"), QStringLiteral("a%1"), QStringLiteral("/opt/%2/telvane"));
+                                       << expectedUnit(5, QStringLiteral("/home/%%1%%0"), QStringLiteral("a%%1"), QStringLiteral("/opt/%%2/telvane"));
+        QTest::newRow("blanks and specials") << 20 << QStringLiteral("/home/a \"b\" $HOME\\") << QStringLiteral("astro")
+                                             << QStringLiteral("/opt/my apps;100%/$x \"y\"\\telvane")
+                                             << expectedUnit(20,
+                                                             QStringLiteral("/home/a \\\"b\\\" $HOME\\\\"),
+                                                             QStringLiteral("astro"),
+                                                             QStringLiteral("/opt/my apps;100%%/$$x \\\"y\\\"\\\\telvane"));
     }
 
     void unitFileText()
@@ -316,17 +364,31 @@ private Q_SLOTS:
         QCOMPARE(text.count(QLatin1Char('\n')), 14);
     }
 
+    void unitFileVerifies_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("homeFolder");
+        QTest::newRow("plain") << QStringLiteral("bin") << QStringLiteral("home");
+        QTest::newRow("blank, semicolon and percent") << QStringLiteral("my apps;100%") << QStringLiteral("home folder");
+    }
+
     void unitFileVerifies()
     {
+        QFETCH(QString, folder);
+        QFETCH(QString, homeFolder);
         const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
         if (analyze.isEmpty()) {
             QSKIP("systemd-analyze is not installed");
         }
-        QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("telvane.service"));
+        QTemporaryDir scratch;
+        QVERIFY(QDir(scratch.path()).mkpath(folder));
+        // verify wants a program that exists.
+        const QString program = scratch.filePath(folder + QStringLiteral("/telvane"));
+        QVERIFY(QFile::link(QCoreApplication::applicationFilePath(), program));
+        const QString path = scratch.filePath(QStringLiteral("telvane.service"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write((serviceFileText(20, home(), QString(), QCoreApplication::applicationFilePath()) + QLatin1Char('\n')).toUtf8());
+        file.write((serviceFileText(20, scratch.filePath(homeFolder), currentUserName(), program) + QLatin1Char('\n')).toUtf8());
         file.close();
 
         QProcess verify;
@@ -335,10 +397,10 @@ private Q_SLOTS:
         QVERIFY(verify.waitForFinished(30000));
         const QByteArray output = verify.readAll();
         QVERIFY2(verify.exitStatus() == QProcess::NormalExit && verify.exitCode() == 0, output.constData());
+        QVERIFY2(output.trimmed().isEmpty(), output.constData());
     }
 
-    // Without a password nothing runs; the unit stays in the home folder for the
-    // manual steps.
+    // Without a password nothing runs; the manual steps carry the unit to paste.
     void registerWithoutPassword_data()
     {
         QTest::addColumn<bool>("delayConfirmed");
@@ -361,6 +423,7 @@ private Q_SLOTS:
         }
         answer({delayConfirmed, delayConfirmed ? delay : 55, QString()});
         answer({passwordConfirmed, 0, QString()});
+        const QStringList before = homeEntries();
 
         OpsManager page(window);
         QVERIFY(QMetaObject::invokeMethod(&page, "setLaunchAtStartup", Q_ARG(bool, true)));
@@ -379,24 +442,33 @@ private Q_SLOTS:
         QCOMPARE(requests[1].echoMode, QLineEdit::Password);
         QVERIFY(requests[1].text.isEmpty());
 
-        const QString user = userSet ? QStringLiteral("astro") : QString();
-        QCOMPARE(QString::fromUtf8(readFile(stagingFile())), expectedUnit(delay, home(), user, QCoreApplication::applicationFilePath()) + QLatin1Char('\n'));
-
+        // The account from the password database, whatever USER says.
+        QVERIFY(!currentUserName().isEmpty());
+        const QString unit = expectedUnit(delay, home(), currentUserName(), QCoreApplication::applicationFilePath()) + QLatin1Char('\n');
         QCOMPARE(environment->messages.size(), 2);
         QCOMPARE(environment->messages[0].title, QStringLiteral("message"));
         QCOMPARE(environment->messages[0].text, noPassword);
         QCOMPARE(environment->messages[0].buttons, QMessageBox::Ok);
         QCOMPARE(environment->messages[1].title, QStringLiteral("message"));
-        QCOMPARE(environment->messages[1].text,
-                 QStringLiteral("sudo mv ") + home()
-                     + QStringLiteral("/telvane.service /etc/systemd/system/telvane.service\n"
-                                      "sudo chown root:root /etc/systemd/system/telvane.service\n"
-                                      "sudo chmod 644 /etc/systemd/system/telvane.service\n"
-                                      "sudo systemctl daemon-reload\n"
-                                      "sudo systemctl enable telvane.service\n"));
+        QCOMPARE(environment->messages[1].text, manualRegistration(unit));
 
+        QCOMPARE(homeEntries(), before);
         QVERIFY(!QFile::exists(sudoLog));
         QCOMPARE(child<QCheckBox>(&page, "launchAtStartup")->isChecked(), QFileInfo::exists(systemServiceFile));
+    }
+
+    void unknownUserIsRefused()
+    {
+        LaunchAtStartup::userName = [] {
+            return QString();
+        };
+        OpsManager page(window);
+        QVERIFY(QMetaObject::invokeMethod(&page, "setLaunchAtStartup", Q_ARG(bool, true)));
+        QVERIFY(requests.isEmpty());
+        QCOMPARE(environment->messages.size(), 1);
+        QCOMPARE(environment->messages[0].text,
+                 QStringLiteral("Your user account cannot be found in the user database, so the program cannot be set up to start with the system."));
+        QVERIFY(!QFile::exists(sudoLog));
     }
 
     void removeWithoutPassword_data()
@@ -428,8 +500,31 @@ private Q_SLOTS:
         QCOMPARE(child<QCheckBox>(&page, "launchAtStartup")->isChecked(), QFileInfo::exists(systemServiceFile));
     }
 
+    void registerAndRemove_data()
+    {
+        QTest::addColumn<bool>("remembers");
+        QTest::newRow("password asked") << false;
+        // Without -k the password would be the first line of the unit.
+        QTest::newRow("login remembered") << true;
+    }
+
     void registerAndRemove()
     {
+        QFETCH(bool, remembers);
+        if (remembers) {
+            qputenv("FAKE_SUDO_REMEMBERS", "yes");
+        }
+        // A link where the unit was once staged must lead root nowhere.
+        const QString secret = home() + QStringLiteral("/only-mine");
+        {
+            QFile file(secret);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("private\n");
+        }
+        QVERIFY(QFile::setPermissions(secret, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(QFile::link(secret, stagingFile()));
+        const QStringList before = homeEntries();
+
         const QString password = QStringLiteral("pass word $HOME");
         DebugOutput debug;
         OpsManager page(window);
@@ -445,36 +540,41 @@ private Q_SLOTS:
         const QString service = scratchServiceFile();
         QList<SudoCall> calls = sudoCalls(sudoLog);
         QCOMPARE(calls.size(), 5);
-        QCOMPARE(calls[0].arguments, QStringList({QStringLiteral("-S"), QStringLiteral("mv"), stagingFile(), service}));
-        QCOMPARE(calls[1].arguments, QStringList({QStringLiteral("-S"), QStringLiteral("chown"), QStringLiteral("root:root"), service}));
-        QCOMPARE(calls[2].arguments, QStringList({QStringLiteral("-S"), QStringLiteral("chmod"), QStringLiteral("644"), service}));
-        QCOMPARE(calls[3].arguments, QStringList({QStringLiteral("-S"), QStringLiteral("systemctl"), QStringLiteral("daemon-reload")}));
-        QCOMPARE(calls[4].arguments,
-                 QStringList({QStringLiteral("-S"), QStringLiteral("systemctl"), QStringLiteral("enable"), QStringLiteral("telvane.service")}));
-        const QByteArray expectedFile
-            = (expectedUnit(20, home(), QStringLiteral("astro"), QCoreApplication::applicationFilePath()) + QLatin1Char('\n')).toUtf8();
-        // What the move found on disk, not only what is there once all is done.
-        QCOMPARE(readFile(sudoLog + QStringLiteral(".moved")), expectedFile);
+        QCOMPARE(calls[0].arguments, sudo({QStringLiteral("tee"), service}));
+        QCOMPARE(calls[1].arguments, sudo({QStringLiteral("chmod"), QStringLiteral("644"), service}));
+        QCOMPARE(calls[2].arguments, sudo({QStringLiteral("chown"), QStringLiteral("root:root"), service}));
+        QCOMPARE(calls[3].arguments, sudo({QStringLiteral("systemctl"), QStringLiteral("daemon-reload")}));
+        QCOMPARE(calls[4].arguments, sudo({QStringLiteral("systemctl"), QStringLiteral("enable"), QStringLiteral("telvane.service")}));
+        const QByteArray expectedFile = (expectedUnit(20, home(), currentUserName(), QCoreApplication::applicationFilePath()) + QLatin1Char('\n')).toUtf8();
         QCOMPARE(readFile(service), expectedFile);
         const auto ownerGroupOther = QFile::Permissions(0x7077);
         QCOMPARE(QFile::permissions(service) & ownerGroupOther, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-        QVERIFY(!QFile::exists(stagingFile()));
         QVERIFY(launch->isChecked());
+        QCOMPARE(environment->messages.size(), 1);
+        QCOMPARE(environment->messages[0].text, QStringLiteral("Telvane is now started with the system."));
+
+        // Nothing was staged, and the link and what it leads to are as they were.
+        QCOMPARE(homeEntries(), before);
+        QVERIFY(QFileInfo(stagingFile()).isSymLink());
+        QCOMPARE(readFile(secret), QByteArray("private\n"));
+        QCOMPARE(QFile::permissions(secret) & ownerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
 
         QFile::remove(sudoLog);
+        environment->messages.clear();
         answer({true, 0, password});
         launch->setChecked(false);
         launch->click();
 
         const QList<SudoCall> removal = sudoCalls(sudoLog);
         QCOMPARE(removal.size(), 2);
-        QCOMPARE(removal[0].arguments, QStringList({QStringLiteral("-S"), QStringLiteral("rm"), service}));
-        QCOMPARE(removal[1].arguments, QStringList({QStringLiteral("-S"), QStringLiteral("systemctl"), QStringLiteral("daemon-reload")}));
+        QCOMPARE(removal[0].arguments, sudo({QStringLiteral("rm"), service}));
+        QCOMPARE(removal[1].arguments, sudo({QStringLiteral("systemctl"), QStringLiteral("daemon-reload")}));
         QVERIFY(!QFile::exists(service));
         QVERIFY(!launch->isChecked());
-        QVERIFY(environment->messages.isEmpty());
+        QCOMPARE(environment->messages.size(), 1);
+        QCOMPARE(environment->messages[0].text, QStringLiteral("Telvane is no longer started with the system."));
 
-        // The password travels on standard input only.
+        // The password travels on standard input only, as the first line of each call.
         calls += removal;
         for (const SudoCall &call : std::as_const(calls)) {
             QCOMPARE(call.input, password);
@@ -487,9 +587,11 @@ private Q_SLOTS:
             QVERIFY2(!message.contains(QLatin1String("pass word")), qPrintable(message));
         }
         QVERIFY(!MainWindowTestAccess::ui(*window)->webManagerLog->toPlainText().contains(QLatin1String("pass word")));
+        QFile::remove(secret);
     }
 
-    // sudo asks again after a wrong password; with its input closed it gives up at once.
+    // sudo asks again after a wrong password; with its input closed it gives up at once,
+    // and the user is told.
     void wrongPasswordFailsAtOnce()
     {
         OpsManager page(window);
@@ -501,11 +603,48 @@ private Q_SLOTS:
         child<QCheckBox>(&page, "launchAtStartup")->click();
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
 
-        QCOMPARE(sudoCalls(sudoLog).size(), 5);
+        QCOMPARE(sudoCalls(sudoLog).size(), 1);
         QVERIFY(!QFile::exists(scratchServiceFile()));
-        QVERIFY(QFile::exists(stagingFile()));
         QVERIFY(!child<QCheckBox>(&page, "launchAtStartup")->isChecked());
-        QVERIFY(environment->messages.isEmpty());
+        QCOMPARE(environment->messages.size(), 1);
+        QCOMPARE(environment->messages[0].text, QStringLiteral("The password was not accepted, so nothing was changed."));
+    }
+
+    // An authentication that never ends: the window goes on answering, and Cancel ends
+    // the step and what it started.
+    void hungSudoIsCancelled()
+    {
+        qputenv("FAKE_SUDO_HANG", "yes");
+        OpsManager page(window);
+        page.setServiceFilePath(scratchServiceFile());
+        answer({true, 20, QString()});
+        answer({true, 0, QStringLiteral("pass word $HOME")});
+
+        int ticks = 0;
+        QList<ChildProcesses::Process> hanging;
+        QTimer ticker;
+        ticker.setInterval(50);
+        connect(&ticker, &QTimer::timeout, &ticker, [&] {
+            ++ticks;
+            auto *progress = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (progress && ticks >= 10 && hanging.isEmpty()) {
+                hanging = ChildProcesses::descendants(QCoreApplication::applicationPid());
+                progress->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+            }
+        });
+        ticker.start();
+        child<QCheckBox>(&page, "launchAtStartup")->click();
+        ticker.stop();
+
+        QVERIFY(ticks >= 10);
+        QVERIFY(!hanging.isEmpty());
+        for (const ChildProcesses::Process &process : std::as_const(hanging)) {
+            QTRY_VERIFY(!ChildProcesses::isRunning(process.pid));
+        }
+        QCOMPARE(environment->messages.size(), 1);
+        QCOMPARE(environment->messages[0].text,
+                 QStringLiteral("Cancelled while this command ran: tee ") + scratchServiceFile() + QStringLiteral("\nThe commands before it have been done."));
+        QVERIFY(!child<QCheckBox>(&page, "launchAtStartup")->isChecked());
     }
 
     // The real dialogs: the password is typed masked, the delay is a bounded integer.

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Telvane developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
+#include "childprocesses.h"
 #include "fakewebmanager.h"
 #include "mainwindowtestaccess.h"
 #include "testenvironment.h"
@@ -9,12 +10,17 @@
 #include "buildinfo.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
+
+#include <csignal>
 
 // The web manager process: its command line, its output and exit in the log, stopping
 // it, and applying the settings. A shell script stands in for indi-web and another for
@@ -29,6 +35,8 @@ private:
     QString fakeIndiWeb;
     QString webRecord;
     QString killallRecord;
+    QString indiServer;
+    QString serverPidFile;
     QByteArray inheritedPath;
     QList<MessageRequest> questions;
     QMessageBox::StandardButton answer = QMessageBox::No;
@@ -137,6 +145,45 @@ private:
         });
     }
 
+    // The Python web manager, whose INDI server is a program named indiserver that
+    // it starts in a session of its own.
+    bool startPythonWebManager(MainWindow &window)
+    {
+        ExternalPrograms::systemIndiWeb = QStringLiteral(AUTOTESTS_SOURCE_DIR "/fakes/fake-indi-web.py");
+        Options::setManagerPortNumberDefault(false);
+        MainWindowTestAccess::startWebManager(window);
+        return QTest::qWaitFor(
+            [&]() {
+                return logTexts(window).filter(QStringLiteral("fake web manager listening")).size() == 1;
+            },
+            15000);
+    }
+
+    QList<qint64> serverPids() const
+    {
+        QFile file(serverPidFile);
+        QList<qint64> pids;
+        if (file.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> lines = file.readAll().split('\n');
+            for (const QByteArray &line : lines) {
+                if (!line.isEmpty()) {
+                    pids << line.toLongLong();
+                }
+            }
+        }
+        return pids;
+    }
+
+    static void startSimulators(MainWindow &window)
+    {
+        auto *ui = MainWindowTestAccess::ui(window);
+        if (ui->profileBox->findText(QStringLiteral("Simulators")) < 0) {
+            ui->profileBox->addItem(QStringLiteral("Simulators"));
+        }
+        ui->profileBox->setCurrentText(QStringLiteral("Simulators"));
+        MainWindowTestAccess::startINDIServer(window);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -148,6 +195,13 @@ private Q_SLOTS:
         qputenv("FAKE_INDI_WEB_RECORD", QFile::encodeName(webRecord));
         qputenv("FAKE_KILLALL_RECORD", QFile::encodeName(killallRecord));
         inheritedPath = qgetenv("PATH");
+        // As the program makes itself: orphans of the web manager come to it.
+        QVERIFY(ChildProcesses::becomeSubreaper());
+        indiServer = scratch.filePath(QStringLiteral("indiserver"));
+        QVERIFY(QFile::link(QStandardPaths::findExecutable(QStringLiteral("sleep")), indiServer));
+        serverPidFile = scratch.filePath(QStringLiteral("indiserver-pids"));
+        qputenv("FAKE_INDI_SERVER", QFile::encodeName(indiServer));
+        qputenv("FAKE_INDI_SERVER_PID_FILE", QFile::encodeName(serverPidFile));
     }
 
     void init()
@@ -159,6 +213,8 @@ private Q_SLOTS:
         ExternalPrograms::killall = QStringLiteral(AUTOTESTS_SOURCE_DIR "/fakes/fake-killall");
         QFile::remove(webRecord);
         QFile::remove(killallRecord);
+        QFile::remove(serverPidFile);
+        Supervision::restartDelay = std::chrono::milliseconds(200);
         qputenv("FAKE_INDI_WEB_EXIT", "0");
         qunsetenv("FAKE_KILLALL_SLEEP");
         qputenv("PATH", inheritedPath);
@@ -248,7 +304,7 @@ private Q_SLOTS:
         const qsizetype started = texts.indexOf(QStringLiteral("INDI Web Manager Started."));
         QVERIFY(started >= 0);
         QCOMPARE(texts.value(started + 1), fakeIndiWeb + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')));
-        QTRY_VERIFY(logHas(window, QStringLiteral("INDI Web Manager Shut down successfully.")));
+        QTRY_VERIFY(logHas(window, QStringLiteral("INDI Web Manager ended unexpectedly with exit code 0")));
     }
 
     void outputReachesLogWithoutStamp()
@@ -265,8 +321,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("exitCode");
         QTest::addColumn<QString>("message");
-        QTest::newRow("0") << QByteArray("0") << QStringLiteral("INDI Web Manager Shut down successfully.");
-        QTest::newRow("1") << QByteArray("1") << QStringLiteral("INDI Web Manager Shut down with error.");
+        QTest::newRow("0") << QByteArray("0") << QStringLiteral("INDI Web Manager ended unexpectedly with exit code 0");
+        QTest::newRow("1") << QByteArray("1") << QStringLiteral("INDI Web Manager ended unexpectedly with exit code 1");
     }
 
     void selfEndedProcess()
@@ -284,6 +340,13 @@ private Q_SLOTS:
 
         QTRY_VERIFY(logHas(window, message));
         expectOffline(window);
+        // Gone at once: the reason is put in front of the user, with its last words.
+        QVERIFY(MainWindowTestAccess::ui(window)->showLog->isChecked());
+        const QStringList texts = logTexts(window);
+        const qsizetype heading = texts.indexOf(QStringLiteral("Last output of the INDI Web Manager:"));
+        QVERIFY(heading > texts.indexOf(message));
+        QVERIFY(texts.mid(heading + 1).contains(QStringLiteral("fake web manager ready")));
+        QVERIFY(texts.mid(heading + 1).contains(QStringLiteral("fake web manager warning")));
         // Ending by itself sweeps nothing and asks nothing.
         QVERIFY(killallCalls().isEmpty());
         QVERIFY(questions.isEmpty());
@@ -301,11 +364,12 @@ private Q_SLOTS:
         QTest::qWait(50);
 
         expectOffline(window);
-        QCOMPARE(killallCalls(), sweepArguments());
+        // Its own web manager is ended by its process id; nothing is ended by name.
+        QVERIFY(killallCalls().isEmpty());
         QVERIFY(questions.isEmpty());
         const QStringList texts = logTexts(window);
         QCOMPARE(texts.count(QStringLiteral("INDI Web Manager Shut down successfully.")), 1);
-        QVERIFY(!texts.contains(QStringLiteral("INDI Web Manager Shut down with error.")));
+        QVERIFY(texts.filter(QStringLiteral("ended unexpectedly")).isEmpty());
     }
 
     void windowGoesWithItsWebManager()
@@ -327,7 +391,7 @@ private Q_SLOTS:
 
         MainWindowTestAccess::startWebManager(window);
         QVERIFY(questions.isEmpty());
-        QCOMPARE(killallCalls(), sweepArguments());
+        QVERIFY(killallCalls().isEmpty());
         QVERIFY(MainWindowTestAccess::webManagerProcess(window) != first);
         QVERIFY(MainWindowTestAccess::webManagerStarted(window));
         QTRY_VERIFY(QFile::exists(webRecord));
@@ -445,6 +509,196 @@ private Q_SLOTS:
             QTRY_VERIFY(QFile::exists(webRecord));
             QTRY_COMPARE(MainWindowTestAccess::webManagerProcess(window)->state(), QProcess::NotRunning);
         }
+    }
+
+    // Our own stop ends what is ours by process id: the INDI server through the web
+    // manager when the poll knows it runs, or else as the web manager's left-over.
+    void ownStopEndsOnlyOwnProcesses_data()
+    {
+        QTest::addColumn<bool>("polled");
+        QTest::newRow("server known to the poll") << true;
+        QTest::newRow("server left behind") << false;
+    }
+
+    void ownStopEndsOnlyOwnProcesses()
+    {
+        QFETCH(bool, polled);
+        QProcess foreign;
+        foreign.start(indiServer, {QStringLiteral("600")});
+        QVERIFY(foreign.waitForStarted());
+
+        MainWindow &window = *mainWindow;
+        QVERIFY(startPythonWebManager(window));
+        if (!polled) {
+            MainWindowTestAccess::statusTimer(window).stop();
+        }
+        startSimulators(window);
+        QTRY_COMPARE(serverPids().size(), 1);
+        const qint64 server = serverPids().first();
+        if (polled) {
+            QTRY_COMPARE_WITH_TIMEOUT(MainWindowTestAccess::ui(window)->serverStatusDisplay->text(), QStringLiteral("Online"), 15000);
+        }
+
+        MainWindowTestAccess::stopWebManager(window);
+
+        QVERIFY(!ChildProcesses::isRunning(server));
+        QVERIFY(ChildProcesses::family(0).isEmpty());
+        QCOMPARE(foreign.state(), QProcess::Running);
+        QVERIFY(killallCalls().isEmpty());
+        const QString leftOver = leftOverEndedText(server, QStringLiteral("indiserver"));
+        if (polled) {
+            QTRY_VERIFY(logHas(window, QStringLiteral("INDI server stopped")));
+            QVERIFY(!logHas(window, leftOver));
+        } else {
+            QVERIFY(logHas(window, leftOver));
+        }
+        QVERIFY(logTexts(window).filter(QStringLiteral("unexpectedly")).isEmpty());
+        foreign.kill();
+        foreign.waitForFinished();
+    }
+
+    // Killed from outside: what it left is ended, and it is started again with the
+    // profile that ran, but not a fourth time within ten minutes.
+    void killedWebManagerIsRestartedWithItsProfile()
+    {
+        Options::setAutoLaunchManager(true);
+        MainWindow &window = *mainWindow;
+        auto *ui = MainWindowTestAccess::ui(window);
+        QVERIFY(startPythonWebManager(window));
+        startSimulators(window);
+
+        for (int round = 1; round <= 4; ++round) {
+            QTRY_COMPARE_WITH_TIMEOUT(serverPids().size(), round, 15000);
+            QTRY_COMPARE_WITH_TIMEOUT(ui->serverStatusDisplay->text(), QStringLiteral("Online"), 15000);
+            const qint64 server = serverPids().last();
+            QPointer<QProcess> process = MainWindowTestAccess::webManagerProcess(window);
+            QVERIFY(::kill(pid_t(process->processId()), SIGKILL) == 0);
+
+            QTRY_COMPARE_WITH_TIMEOUT(logTexts(window).count(QStringLiteral("INDI Web Manager ended unexpectedly (signal 9)")), round, 15000);
+            QVERIFY(!ChildProcesses::isRunning(server));
+            QVERIFY(logHas(window, leftOverEndedText(server, QStringLiteral("indiserver"))));
+            QVERIFY(ui->showLog->isChecked());
+            if (round < 4) {
+                QTRY_VERIFY_WITH_TIMEOUT(MainWindowTestAccess::webManagerProcess(window) != process, 15000);
+                QVERIFY(MainWindowTestAccess::webManagerStarted(window));
+            }
+        }
+
+        QVERIFY(logHas(window, QStringLiteral("INDI Web Manager keeps failing; not restarted again")));
+        QTest::qWait(1000);
+        QVERIFY(!MainWindowTestAccess::webManagerStarted(window));
+        const QStringList texts = logTexts(window);
+        QCOMPARE(texts.count(QStringLiteral("INDI Web Manager Started.")), 4);
+        QCOMPARE(texts.count(QStringLiteral("Starting the INDI server again with the profile Simulators")), 3);
+        QVERIFY(ChildProcesses::family(0).isEmpty());
+    }
+
+    void serverStopNobodyAskedForIsLoggedOnce()
+    {
+        MainWindow &window = *mainWindow;
+        QVERIFY(startPythonWebManager(window));
+        startSimulators(window);
+        QTRY_COMPARE_WITH_TIMEOUT(MainWindowTestAccess::ui(window)->serverStatusDisplay->text(), QStringLiteral("Online"), 15000);
+        QTRY_COMPARE(serverPids().size(), 1);
+
+        // Stopped behind the program's back, as another client of the web manager may.
+        QNetworkAccessManager network;
+        QEventLoop loop;
+        QNetworkReply *reply = network.post(QNetworkRequest(QUrl(window.webManagerURL() + QStringLiteral("/api/server/stop"))), QByteArray());
+        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        reply->deleteLater();
+
+        QTRY_COMPARE_WITH_TIMEOUT(MainWindowTestAccess::ui(window)->serverStatusDisplay->text(), QStringLiteral("Offline"), 15000);
+        QTest::qWait(2500);
+        QCOMPARE(logTexts(window).count(QStringLiteral("INDI Server stopped unexpectedly")), 1);
+
+        // Asked for by the program: nothing to report.
+        startSimulators(window);
+        QTRY_COMPARE_WITH_TIMEOUT(MainWindowTestAccess::ui(window)->serverStatusDisplay->text(), QStringLiteral("Online"), 15000);
+        MainWindowTestAccess::stopINDIServer(window);
+        QTRY_COMPARE_WITH_TIMEOUT(MainWindowTestAccess::ui(window)->serverStatusDisplay->text(), QStringLiteral("Offline"), 15000);
+        QTest::qWait(1500);
+        QCOMPARE(logTexts(window).count(QStringLiteral("INDI Server stopped unexpectedly")), 1);
+    }
+
+    // The way the tray's Quit ends it, without the question, with exit code 0.
+    void terminationSignalStopsOwnWebManager()
+    {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("FAKE_INDI_WEB_AUTOSTART"), QStringLiteral("Simulators"));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(QUIT_HELPER), {QStringLiteral(AUTOTESTS_SOURCE_DIR "/fakes/fake-indi-web.py")});
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(serverPids().size() == 1 && !recorded(QStringLiteral("pid")).isEmpty(), 20000);
+        const qint64 webManager = recorded(QStringLiteral("pid")).toLongLong();
+        const qint64 server = serverPids().first();
+        QVERIFY(ChildProcesses::isRunning(webManager));
+
+        QVERIFY(::kill(pid_t(program.processId()), SIGTERM) == 0);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QTRY_VERIFY(!ChildProcesses::isRunning(webManager));
+        QTRY_VERIFY(!ChildProcesses::isRunning(server));
+    }
+
+    // Moments of unexpected ends in seconds; -1 is a start the user asked for.
+    void restartPolicy_data()
+    {
+        QTest::addColumn<QList<int>>("moments");
+        QTest::addColumn<QList<bool>>("allowed");
+        QTest::newRow("three within ten minutes") << QList<int>{0, 60, 120, 180} << QList<bool>{true, true, true, false};
+        QTest::newRow("an old end no longer counts") << QList<int>{0, 60, 120, 600, 601} << QList<bool>{true, true, true, true, false};
+        QTest::newRow("the user's start forgets") << QList<int>{0, 1, 2, -1, 3, 4, 5, 6} << QList<bool>{true, true, true, true, true, true, false};
+    }
+
+    void restartPolicy()
+    {
+        QFETCH(QList<int>, moments);
+        QFETCH(QList<bool>, allowed);
+        RestartPolicy policy;
+        QList<bool> answers;
+        for (const int moment : std::as_const(moments)) {
+            if (moment < 0) {
+                policy.reset();
+            } else {
+                answers << policy.allowRestart(std::chrono::seconds(moment));
+            }
+        }
+        QCOMPARE(answers, allowed);
+    }
+
+    // Polls: R running, S stopped; a: the program asked for a stop.
+    void serverWatch_data()
+    {
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<QString>("reports");
+        QTest::newRow("stopped by itself, reported once") << QStringLiteral("RSS") << QStringLiteral(".x.");
+        QTest::newRow("stopped when asked") << QStringLiteral("RaS") << QStringLiteral("..");
+        QTest::newRow("asked, stopped a poll later") << QStringLiteral("RaRS") << QStringLiteral("...");
+        QTest::newRow("asked, started again, then stopped by itself") << QStringLiteral("RaSRS") << QStringLiteral("...x");
+        QTest::newRow("never ran") << QStringLiteral("SS") << QStringLiteral("..");
+    }
+
+    void serverWatch()
+    {
+        QFETCH(QString, events);
+        QFETCH(QString, reports);
+        ServerWatch watch;
+        QString seen;
+        for (const QChar event : std::as_const(events)) {
+            if (event == QLatin1Char('a')) {
+                watch.stopRequested();
+                continue;
+            }
+            const bool running = event == QLatin1Char('R');
+            seen += watch.noteStatus(running, QStringLiteral("Simulators")) ? QLatin1Char('x') : QLatin1Char('.');
+            QCOMPARE(watch.runningProfile(), running ? QStringLiteral("Simulators") : QString());
+        }
+        QCOMPARE(seen, reports);
     }
 
     void killallSweep_data()
@@ -725,7 +979,7 @@ private Q_SLOTS:
         MainWindowTestAccess::startWebManager(window);
         QTRY_VERIFY(QFile::exists(webRecord));
         QVERIFY(logHas(window, webManagerCommandLine(executable, webManagerArguments())));
-        QTRY_VERIFY(logHas(window, QStringLiteral("INDI Web Manager Shut down successfully.")));
+        QTRY_VERIFY(logHas(window, QStringLiteral("INDI Web Manager ended unexpectedly with exit code 0")));
     }
 
     void missingExecutableShowsOffline()

@@ -50,6 +50,10 @@ MainWindow::MainWindow(QWidget *parent)
     ui->webManagerLog->setMaximumBlockCount(maximumLogViewParagraphs);
     managerLog = new ManagerLog(ui->webManagerLog, this);
     connect(managerLog, &ManagerLog::processOutputEntry, this, qOverload<QString>(&MainWindow::appendManagerLogEntry));
+    // The last lines are kept for telling why the web manager ended.
+    connect(managerLog, &ManagerLog::processOutputEntry, this, [this](const QString &entry) {
+        recentOutput.add(entry);
+    });
     connect(managerLog, &ManagerLog::note, this, &MainWindow::createManagerLogEntry);
     connect(ui->clearLog, &QPushButton::clicked, managerLog, &ManagerLog::clearView);
 
@@ -152,6 +156,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(&statusTimer, &QTimer::timeout, this, &MainWindow::updateHostList);
     connect(&statusTimer, &QTimer::timeout, this, &MainWindow::refreshStatus);
     statusTimer.start();
+    setUpSupervisor();
 
     show();
 

@@ -3,9 +3,12 @@
 
 #pragma once
 
+#include "childprocesses.h"
+#include "supervision.h"
 #include "webmanagerclient.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QList>
@@ -96,6 +99,21 @@ private:
 
     void showAboutBox();
     void stopOwnWebManagerBeforeExit();
+    // The own web manager: started (the restart keeps the failure count), ended with
+    // whatever it left behind, and what happens when it ends by itself.
+    void setUpSupervisor();
+    void launchWebManager();
+    void cancelRestart();
+    void endOwnWebManager();
+    void endLeftOvers(const QList<ChildProcesses::Process> &processes);
+    // Everything about an end of the own web manager that nobody asked for; showReason:
+    // it ended with an error or at once, and the log opens itself.
+    void managerEndedUnexpectedly(const QString &reason, const QStringList &lastLines, bool showReason);
+    void restartAfterFailure();
+    void restoreProfile();
+    // Each status poll's server state; a stop nobody asked for is reported once.
+    void noteServerRunning(bool running, const QString &activeProfile);
+    void serverStoppedUnexpectedly();
     // The port of the manager link, shown with the link whenever a host is chosen.
     void showManagerPort();
 
@@ -135,4 +153,14 @@ private:
     WebManagerClient::SilenceWatch statusSilence;
     // The host list is rebuilt at the next check whatever the addresses say.
     bool hostListOutdated = false;
+    ServerWatch serverWatch;
+    RestartPolicy restartPolicy;
+    OutputTail recentOutput;
+    // Since the own web manager's start.
+    QElapsedTimer webManagerClock;
+    // The start after an unexpected end, and then the start of the profile that ran.
+    QTimer restartTimer;
+    QTimer profileTimer;
+    QString profileToRestore;
+    int profileTries = 0;
 };

@@ -351,6 +351,10 @@ void MainWindow::refreshStatus()
     pollDeadline = QDeadlineTimer(WebManagerClient::requestTimeout);
     QString activeProfile;
     const bool running = getServerStatus(activeProfile);
+    // A web manager that did not answer says nothing about its server.
+    if (statusAnswered) {
+        noteServerRunning(running, activeProfile);
+    }
     const QStringList profiles = getProfiles();
     QString drivers;
     const bool driversListed = running && getRunningDrivers(drivers);
@@ -457,5 +461,6 @@ void MainWindow::startINDIServer()
 
 void MainWindow::stopINDIServer()
 {
+    serverWatch.stopRequested();
     sendPostRequest(QUrl(webManagerURL() + QStringLiteral("/api/server/stop")));
 }

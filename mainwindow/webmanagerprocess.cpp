@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 #include "ui_MainWindow.h"
 
+#include "childprocesses.h"
 #include "defaultpaths.h"
 #include "externalprograms.h"
 #include "managerlog.h"
@@ -18,25 +19,54 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QUrl>
+
+#include <utility>
 
 namespace
 {
 // How long the sweep for stray web managers and INDI servers may hold the window.
 constexpr int killallTimeout = 300;
+// How long the own web manager gets to end on SIGTERM before it is killed.
+constexpr int stopGrace = 1500;
+// A restarted web manager is asked once a second, this often at most, whether it
+// answers, before the profile that ran is started again.
+constexpr int profileTriesMaximum = 30;
+
+std::chrono::milliseconds steadyNow()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+}
+}
+
+void MainWindow::setUpSupervisor()
+{
+    restartTimer.setSingleShot(true);
+    connect(&restartTimer, &QTimer::timeout, this, &MainWindow::restartAfterFailure);
+    profileTimer.setInterval(1000);
+    connect(&profileTimer, &QTimer::timeout, this, &MainWindow::restoreProfile);
 }
 
 void MainWindow::startWebManager()
+{
+    // Asked for: earlier failures no longer count.
+    restartPolicy.reset();
+    launchWebManager();
+}
+
+void MainWindow::launchWebManager()
 {
     if (webManagerStarted || isWebManagerOnline()) {
         stopWebManager();
         webManagerProcess = nullptr;
     }
+    cancelRestart();
 
     // A start that ran while this one waited for answers has left a web manager of
     // its own; only one may run.
     if (webManagerProcess && webManagerProcess->state() != QProcess::NotRunning) {
-        disconnect(webManagerProcess, nullptr, this, nullptr);
-        webManagerProcess->kill();
+        endOwnWebManager();
     }
 
     webManagerProcess = new QProcess(this);
@@ -59,10 +89,17 @@ void MainWindow::startWebManager()
             setManagerOffline();
         },
         Qt::QueuedConnection);
+    // Marked, so that what it starts is known as ours even after it lost its parent;
+    // and it goes when the program goes, however the program ends.
+    webManagerProcess->setProcessEnvironment(ChildProcesses::familyEnvironment());
+    webManagerProcess->setChildProcessModifier(&ChildProcesses::dieWithParent);
 
     const QString program = indiWebExecutable(Options::iNDIWebVENVPath());
     const QStringList arguments = webManagerArguments();
     createManagerLogEntry(webManagerCommandLine(program, arguments));
+    recentOutput.clear();
+    serverWatch.forget();
+    webManagerClock.start();
     webManagerProcess->start(program, arguments, QIODevice::ReadWrite);
 
     setWebManagerIndicator(true);
@@ -72,19 +109,31 @@ void MainWindow::startWebManager()
 
 void MainWindow::stopWebManager()
 {
+    cancelRestart();
     if (webManagerStarted) {
-        if (webManagerProcess) {
-            // Our own stop is not an exit worth reporting.
-            disconnect(webManagerProcess, &QProcess::finished, this, &MainWindow::managerClosed);
-            webManagerProcess->kill();
+        if (serverWatch.running()) {
+            // Its INDI server runs in a session of its own and would outlive it.
+            stopINDIServer();
+            // The request let the event loop run: the web manager may have ended and
+            // asked for a restart meanwhile.
+            cancelRestart();
         }
+        endOwnWebManager();
         webManagerStarted = false;
-    } else if (MessageBox::question(QStringLiteral("Message"), i18n("Alert, an INDI Webmanager is already running on this computer.  Do you want to quit it?"))
-               != QMessageBox::Yes) {
+        serverWatch.forget();
+        createManagerLogEntry(i18n("INDI Web Manager Shut down successfully."));
         setManagerOffline();
         return;
     }
 
+    if (MessageBox::question(QStringLiteral("Message"), i18n("Alert, an INDI Webmanager is already running on this computer.  Do you want to quit it?"))
+        != QMessageBox::Yes) {
+        setManagerOffline();
+        return;
+    }
+
+    // Not ours, so nothing tells what belongs to it: the user agreed to end every
+    // web manager and INDI server by name.
     QProcess sweep;
     sweep.start(ExternalPrograms::killall, {QStringLiteral("Python"), QStringLiteral("indi-web"), QStringLiteral("indiserver")}, QIODevice::ReadWrite);
     if (!sweep.waitForFinished(killallTimeout)) {
@@ -93,6 +142,50 @@ void MainWindow::stopWebManager()
     }
     createManagerLogEntry(i18n("INDI Web Manager Shut down successfully."));
     setManagerOffline();
+}
+
+void MainWindow::cancelRestart()
+{
+    restartTimer.stop();
+    profileTimer.stop();
+    profileToRestore.clear();
+}
+
+void MainWindow::endOwnWebManager()
+{
+    if (!webManagerProcess) {
+        return;
+    }
+    QProcess *process = webManagerProcess;
+    // Our own stop is not an exit worth reporting.
+    disconnect(process, &QProcess::finished, this, &MainWindow::managerClosed);
+    // Taken while it runs, as what it started is then still known as its descendants.
+    QList<ChildProcesses::Process> leftOvers = ChildProcesses::family(process->processId());
+    if (process->state() != QProcess::NotRunning) {
+        process->terminate();
+        if (!process->waitForFinished(stopGrace)) {
+            process->kill();
+            process->waitForFinished(stopGrace);
+        }
+    }
+    leftOvers += ChildProcesses::family(0);
+    endLeftOvers(leftOvers);
+}
+
+void MainWindow::endLeftOvers(const QList<ChildProcesses::Process> &processes)
+{
+    QList<ChildProcesses::Process> distinct;
+    QSet<qint64> seen;
+    for (const ChildProcesses::Process &process : processes) {
+        if (!seen.contains(process.pid)) {
+            seen.insert(process.pid);
+            distinct.append(process);
+        }
+    }
+    const QList<ChildProcesses::Process> ended = ChildProcesses::end(distinct, ChildProcesses::endGrace);
+    for (const ChildProcesses::Process &process : ended) {
+        createManagerLogEntry(leftOverEndedText(process.pid, process.name));
+    }
 }
 
 void MainWindow::appendManagerLogEntry()
@@ -123,9 +216,94 @@ void MainWindow::managerClosed(int result)
 {
     // Its last words come before the news of its end.
     managerLog->endProcessOutput();
+    const auto *process = qobject_cast<QProcess *>(sender());
+    const QProcess::ExitStatus status = process ? process->exitStatus() : QProcess::NormalExit;
+    const auto runTime = webManagerClock.isValid() ? std::chrono::milliseconds(webManagerClock.elapsed()) : std::chrono::milliseconds::max();
+    const bool attention = endNeedsAttention(status, result, runTime);
     webManagerStarted = false;
-    createManagerLogEntry(result == 0 ? i18n("INDI Web Manager Shut down successfully.") : i18n("INDI Web Manager Shut down with error."));
+    managerEndedUnexpectedly(unexpectedEndText(status, result), attention ? recentOutput.lines() : QStringList(), attention);
+}
+
+void MainWindow::managerEndedUnexpectedly(const QString &reason, const QStringList &lastLines, bool showReason)
+{
+    const QString profile = serverWatch.runningProfile();
+    serverWatch.forget();
+    createManagerLogEntry(reason);
+    if (!lastLines.isEmpty()) {
+        createManagerLogEntry(i18n("Last output of the INDI Web Manager:"));
+        for (const QString &line : lastLines) {
+            appendManagerLogEntry(line);
+        }
+    }
+    if (showReason) {
+        ui->showLog->setChecked(true);
+    }
+    // Its INDI server and drivers would live on without it, and the next web manager
+    // would adopt a server whose drivers it does not know.
+    endLeftOvers(ChildProcesses::family(0));
     setManagerOffline();
+
+    if (!Options::autoLaunchManager()) {
+        return;
+    }
+    if (!restartPolicy.allowRestart(steadyNow())) {
+        createManagerLogEntry(i18n("INDI Web Manager keeps failing; not restarted again"));
+        return;
+    }
+    createManagerLogEntry(i18n("INDI Web Manager will be started again in %1 s", QString::number(Supervision::restartDelay.count() / 1000.0)));
+    profileToRestore = profile;
+    restartTimer.start(Supervision::restartDelay);
+}
+
+void MainWindow::restartAfterFailure()
+{
+    const QString profile = profileToRestore;
+    launchWebManager();
+    if (webManagerStarted && !profile.isEmpty()) {
+        profileToRestore = profile;
+        profileTries = 0;
+        profileTimer.start();
+    }
+}
+
+void MainWindow::restoreProfile()
+{
+    if (!webManagerStarted || profileToRestore.isEmpty() || ++profileTries > profileTriesMaximum) {
+        cancelRestart();
+        return;
+    }
+    QJsonDocument document;
+    const bool answers = getJSON(QUrl(webManagerURL() + QStringLiteral("/api/server/status")), document);
+    // The wait let the event loop run: the user may have stopped it meanwhile.
+    if (!answers || !webManagerStarted || profileToRestore.isEmpty()) {
+        return;
+    }
+    profileTimer.stop();
+    const QString profile = std::exchange(profileToRestore, QString());
+    createManagerLogEntry(i18n("Starting the INDI server again with the profile %1", profile));
+    // Through the box, as the start button does it.
+    if (ui->profileBox->findText(profile) < 0) {
+        ui->profileBox->addItem(profile);
+    }
+    ui->profileBox->setCurrentText(profile);
+    startINDIServer();
+}
+
+void MainWindow::noteServerRunning(bool running, const QString &activeProfile)
+{
+    // Only the own web manager's server is watched. One that died answers no more;
+    // its end is reported as such.
+    if (!webManagerStarted || (!running && !(webManagerProcess && ChildProcesses::isRunning(webManagerProcess->processId())))) {
+        return;
+    }
+    if (serverWatch.noteStatus(running, activeProfile)) {
+        serverStoppedUnexpectedly();
+    }
+}
+
+void MainWindow::serverStoppedUnexpectedly()
+{
+    createManagerLogEntry(i18n("INDI Server stopped unexpectedly"));
 }
 
 void MainWindow::updateSettings()

@@ -63,7 +63,8 @@ InstallProgressDialog::InstallProgressDialog(QWidget *parent)
     resize(640, 360);
 }
 
-bool InstallProgressDialog::runStep(QProcess &process, const QString &description, const QString &program, const QStringList &arguments)
+bool InstallProgressDialog::runStep(
+    QProcess &process, const QString &description, const QString &program, const QStringList &arguments, const QByteArray &input)
 {
     stepLabel->setText(description);
     outputView->appendPlainText(QStringLiteral("$ ") + (QStringList{program} + arguments).join(QLatin1Char(' ')));
@@ -101,6 +102,7 @@ bool InstallProgressDialog::runStep(QProcess &process, const QString &descriptio
     process.start(program, arguments, QIODevice::ReadWrite);
     if (process.state() != QProcess::NotRunning) {
         // Nothing is ever typed into a step; one that asks ends at once instead of waiting.
+        process.write(input);
         process.closeWriteChannel();
         show();
         loop.exec();

@@ -24,8 +24,8 @@ public:
 
     // Starts program in process and returns once it has ended, keeping the event loop
     // running meanwhile. Returns false when the user cancelled it (the program was killed)
-    // or the window went away before it ended.
-    bool runStep(QProcess &process, const QString &description, const QString &program, const QStringList &arguments);
+    // or the window went away before it ended. input is all the program reads.
+    bool runStep(QProcess &process, const QString &description, const QString &program, const QStringList &arguments, const QByteArray &input = {});
 
     QString output() const;
 

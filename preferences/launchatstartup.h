@@ -3,22 +3,83 @@
 
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <functional>
+
+class QWidget;
+
+// A value as a unit file must hold it to be read back unchanged (systemd.syntax(7)):
+// in double quotes, with backslash, quote and line feed escaped and "%" doubled, so
+// that it is no specifier; on a command line also "$" doubled, so that it is no
+// variable.
+QString systemdQuoted(const QString &value, bool commandLine);
+
 // The systemd unit that starts the program with the system: fourteen lines, each
-// ended by a line feed. The values are put in as they are; none of them is read as
-// a place marker.
+// ended by a line feed. The values are quoted for systemd; none of them is read as a
+// place marker.
 QString serviceFileText(int delay, const QString &homePath, const QString &user, const QString &executablePath);
 
-// Runs each command as "sudo -S" followed by the command, one after the other through
-// one process, with the password and a line feed on its standard input, which is then
-// closed so that a refused password ends sudo at once instead of leaving it waiting for
-// another try. Each command is waited for up to timeout ms; one that is due while its
-// predecessor still runs is skipped, and a command still running at the end is killed.
-// Exit codes are not looked at: what the commands left behind tells the outcome.
-void runWithSudo(const QList<QStringList> &commands, const QString &password, int timeout = 30000);
+// The name of the user who runs the program, from the password database (the
+// environment may lie or be empty); empty when the database does not know the user.
+QString currentUserName();
+
+namespace LaunchAtStartup
+{
+// Variables so that the tests can stand in for the password database and wait less
+// for a privileged command that hangs.
+extern std::function<QString()> userName;
+extern std::chrono::milliseconds stepTimeout;
+}
+
+// One command run with administrator rights, and what it reads after the password.
+struct PrivilegedStep
+{
+    QStringList command;
+    QByteArray input;
+};
+
+// sudo's arguments for a command: a password is always asked (-k), so the first line
+// it reads is always the password and never reaches the command; read from standard
+// input (-S) without a prompt (-p "").
+QStringList sudoArguments(const QStringList &command);
+
+// Installing the unit from memory, straight into root's file: no file of the user's
+// is ever read or moved by root.
+QList<PrivilegedStep> registrationSteps(const QString &serviceFilePath, const QString &unitText);
+QList<PrivilegedStep> removalSteps(const QString &serviceFilePath);
+
+// The same steps for a terminal, as the user would type them.
+QString manualSteps(const QList<PrivilegedStep> &steps);
+
+struct PrivilegedResult
+{
+    enum Outcome {
+        Done,
+        WrongPassword,
+        Cancelled,
+        Failed,
+    };
+    Outcome outcome = Done;
+    // The failed command (without sudo's options) and what it wrote.
+    QString command;
+    QString output;
+};
+
+// Whether sudo's output (in the C locale) says that it refused the password.
+bool passwordRefused(const QString &output);
+
+// Runs the steps one after another in a progress window that lets the program go on;
+// Cancel ends the running step. Stops at the first step that does not succeed. The
+// password and a line feed go first to each step's standard input.
+PrivilegedResult runPrivilegedSteps(const QList<PrivilegedStep> &steps, const QString &password, const QString &title, QWidget *parent = nullptr);
+
+// What the user is told at the end.
+QString privilegedResultText(const PrivilegedResult &result, bool registering);
 
 // Overwrites the characters before letting go of them, so that a password does not
 // linger in freed memory.

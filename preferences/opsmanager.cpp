@@ -15,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTimer>
@@ -63,19 +62,30 @@ void OpsManager::updateFromCheckBoxes()
 
 void OpsManager::setLaunchAtStartup(bool launchAtStart)
 {
-    const QString stagingFilePath = QDir::homePath() + QStringLiteral("/telvane.service");
     const QString messageTitle = QStringLiteral("message");
     const QString noPassword
         = i18n("Since we cannot get your sudo password, we can't complete your request.  You can try clicking the button again and entering your password, or "
                "manually do it using the following steps in a Terminal.");
+    const auto showState = qScopeGuard([this] {
+        ui->launchAtStartup->setChecked(checkLaunchAtStartup());
+    });
 
     QString password;
     const auto forgetPassword = qScopeGuard([&password] {
         wipe(password);
     });
     bool confirmed = false;
+    QList<PrivilegedStep> steps;
 
     if (launchAtStart) {
+        // Not $USER: unset or wrong, it would leave systemd to run the program as root.
+        const QString user = LaunchAtStartup::userName();
+        if (user.isEmpty()) {
+            MessageBox::information(messageTitle,
+                                    i18n("Your user account cannot be found in the user database, so the program cannot be set up to start with the "
+                                         "system."));
+            return;
+        }
         bool delayConfirmed = false;
         int delay = InputDialogs::getInt(i18n("Get Delay for Startup"),
                                          i18n("Your system probably needs a delay at startup for the Window Manager to load, how long would you like?:"),
@@ -87,54 +97,32 @@ void OpsManager::setLaunchAtStartup(bool launchAtStart)
         if (!delayConfirmed) {
             delay = 0;
         }
-
-        const QString text = serviceFileText(delay, QDir::homePath(), QString::fromLocal8Bit(qgetenv("USER")), QCoreApplication::applicationFilePath());
-        {
-            // Closed before the commands run, so that they move what is on disk.
-            QFile stagingFile(stagingFilePath);
-            if (stagingFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                stagingFile.write((text + QLatin1Char('\n')).toUtf8());
-            }
-        }
+        // Kept in memory only; it reaches root's file through sudo's standard input.
+        const QString text = serviceFileText(delay, QDir::homePath(), user, QCoreApplication::applicationFilePath()) + QLatin1Char('\n');
+        steps = registrationSteps(serviceFilePath, text);
 
         password = InputDialogs::getText(QStringLiteral("Get Password"),
                                          i18n("To create the service file and enable the service, we need to use sudo. \nYour admin password please:"),
                                          QLineEdit::Password,
                                          QString(),
                                          &confirmed);
-        if (confirmed && !password.isEmpty()) {
-            // The moved file still belongs to the user; a unit in the system's folder
-            // that the user could edit would hand out root rights at the next start.
-            runWithSudo({{QStringLiteral("mv"), stagingFilePath, serviceFilePath},
-                         {QStringLiteral("chown"), QStringLiteral("root:root"), serviceFilePath},
-                         {QStringLiteral("chmod"), QStringLiteral("644"), serviceFilePath},
-                         {QStringLiteral("systemctl"), QStringLiteral("daemon-reload")},
-                         {QStringLiteral("systemctl"), QStringLiteral("enable"), QStringLiteral("telvane.service")}},
-                        password);
-        } else {
-            MessageBox::information(messageTitle, noPassword);
-            MessageBox::information(messageTitle,
-                                    QStringLiteral("sudo mv ") + stagingFilePath + QLatin1Char(' ') + serviceFilePath + QLatin1Char('\n')
-                                        + QStringLiteral("sudo chown root:root ") + serviceFilePath + QLatin1Char('\n') + QStringLiteral("sudo chmod 644 ")
-                                        + serviceFilePath + QLatin1Char('\n') + QStringLiteral("sudo systemctl daemon-reload\n")
-                                        + QStringLiteral("sudo systemctl enable telvane.service\n"));
-        }
     } else {
+        steps = removalSteps(serviceFilePath);
         password = InputDialogs::getText(QStringLiteral("Get Password"),
                                          i18n("To delete the service file and stop the service, we need to use sudo. \nYour admin password please:"),
                                          QLineEdit::Password,
                                          QString(),
                                          &confirmed);
-        if (confirmed && !password.isEmpty()) {
-            runWithSudo({{QStringLiteral("rm"), serviceFilePath}, {QStringLiteral("systemctl"), QStringLiteral("daemon-reload")}}, password);
-        } else {
-            MessageBox::information(messageTitle, noPassword);
-            MessageBox::information(messageTitle,
-                                    QStringLiteral("sudo rm ") + serviceFilePath + QLatin1Char('\n') + QStringLiteral("sudo systemctl daemon-reload\n"));
-        }
     }
 
-    ui->launchAtStartup->setChecked(checkLaunchAtStartup());
+    if (!confirmed || password.isEmpty()) {
+        MessageBox::information(messageTitle, noPassword);
+        MessageBox::information(messageTitle, manualSteps(steps));
+        return;
+    }
+    const PrivilegedResult result
+        = runPrivilegedSteps(steps, password, launchAtStart ? i18n("Setting up the start with the system") : i18n("Removing the start with the system"), this);
+    MessageBox::information(messageTitle, privilegedResultText(result, launchAtStart));
 }
 
 bool OpsManager::checkLaunchAtStartup()

@@ -1,17 +1,25 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The Telvane developers
 # SPDX-License-Identifier: GPL-2.0-or-later
-"""Stands in for the INDI Web Manager in the end-to-end test.
+"""Stands in for the INDI Web Manager in the end-to-end and process tests.
 
-Records how it was started into the file named by FAKE_INDI_WEB_RECORD, writes a line
-on each output channel, and serves the web manager's JSON interface on 127.0.0.1 at
-the port given by --port: one fixed profile, and an INDI server that the start and
-stop commands switch on and off. It runs until it is killed.
+Records how it was started (and its process id) into the file named by
+FAKE_INDI_WEB_RECORD, writes a line on each output channel, and serves the web
+manager's JSON interface on 127.0.0.1 at the port given by --port: one fixed profile,
+and an INDI server that the start and stop commands switch on and off. It runs until
+it is killed.
+
+With FAKE_INDI_SERVER naming a program, the INDI server is that program, started with
+the argument 600 in a session of its own as the real web manager starts indiserver
+(so it outlives a web manager that dies), and its process id is appended to the file
+named by FAKE_INDI_SERVER_PID_FILE. FAKE_INDI_WEB_AUTOSTART names a profile that is
+started at once.
 """
 
 import argparse
 import json
 import os
+import subprocess
 import sys
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, HTTPServer
@@ -30,6 +38,28 @@ DRIVERS = [
 ]
 
 active_profile = ""
+server_process = None
+
+
+def start_server(name):
+    global active_profile, server_process
+    active_profile = name
+    program = os.environ.get("FAKE_INDI_SERVER")
+    if program and server_process is None:
+        server_process = subprocess.Popen([program, "600"], start_new_session=True)
+        with open(os.environ["FAKE_INDI_SERVER_PID_FILE"], "a", encoding="utf-8") as file:
+            file.write("%d\n" % server_process.pid)
+    print("INDI server started for profile %s" % name, flush=True)
+
+
+def stop_server():
+    global active_profile, server_process
+    active_profile = ""
+    if server_process is not None:
+        server_process.terminate()
+        server_process.wait()
+        server_process = None
+    print("INDI server stopped", flush=True)
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -56,7 +86,6 @@ class Handler(BaseHTTPRequestHandler):
             self.answer(404, {"message": "Not found"})
 
     def do_POST(self):
-        global active_profile
         length = int(self.headers.get("Content-Length") or 0)
         if length:
             self.rfile.read(length)
@@ -66,12 +95,10 @@ class Handler(BaseHTTPRequestHandler):
             if not any(profile["name"] == name for profile in PROFILES):
                 self.answer(404, {"message": "Profile %s not found" % name})
                 return
-            active_profile = name
-            print("INDI server started for profile %s" % name, flush=True)
+            start_server(name)
             self.answer(200, {"message": "INDI server started for profile %s" % name})
         elif self.path == "/api/server/stop":
-            active_profile = ""
-            print("INDI server stopped", flush=True)
+            stop_server()
             self.answer(200, {"message": "INDI server stopped"})
         else:
             self.answer(404, {"message": "Not found"})
@@ -84,6 +111,7 @@ def main():
             for argument in sys.argv[1:]:
                 file.write("arg=%s\n" % argument)
             file.write("pwd=%s\n" % os.getcwd())
+            file.write("pid=%d\n" % os.getpid())
             file.write("PATH=%s\n" % os.environ.get("PATH", ""))
             file.write("GSCDAT=%s\n" % os.environ.get("GSCDAT", "(unset)"))
         os.replace(record + ".part", record)
@@ -97,6 +125,8 @@ def main():
     options = parser.parse_args()
 
     server = HTTPServer(("127.0.0.1", options.port), Handler)
+    if os.environ.get("FAKE_INDI_WEB_AUTOSTART"):
+        start_server(os.environ["FAKE_INDI_WEB_AUTOSTART"])
     print("fake web manager listening on 127.0.0.1:%d" % options.port, flush=True)
     print("fake web manager drivers from %s" % options.xmldir, file=sys.stderr, flush=True)
     server.serve_forever()

@@ -1,0 +1,332 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#include "childprocesses.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QThread>
+
+#include <csignal>
+
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#if defined(Q_OS_LINUX)
+#    include <sys/prctl.h>
+#elif defined(Q_OS_FREEBSD)
+#    include <sys/proc.h>
+#    include <sys/procctl.h>
+#    include <sys/sysctl.h>
+#    include <sys/user.h>
+#endif
+
+using namespace std::chrono_literals;
+
+namespace ChildProcesses
+{
+const char familyVariable[] = "TELVANE_SUPERVISOR";
+std::chrono::milliseconds endGrace{1500};
+
+namespace
+{
+    struct Entry
+    {
+        qint64 pid = 0;
+        qint64 parent = 0;
+        bool zombie = false;
+        QString name;
+    };
+
+    QByteArray familyEntry()
+    {
+        return QByteArray(familyVariable) + '=' + QByteArray::number(qint64(::getpid()));
+    }
+
+    // The environment block of a process: entries separated by NUL bytes.
+    bool environmentHas(const QByteArray &block, const QByteArray &entry)
+    {
+        const QList<QByteArray> entries = block.split('\0');
+        return entries.contains(entry);
+    }
+
+#if defined(Q_OS_LINUX)
+    // From /proc/<pid>/stat: "pid (name) state parent ..."; the name may hold blanks and
+    // parentheses, so it ends at the last ")".
+    bool readEntry(const QString &pid, Entry &entry)
+    {
+        QFile file(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        const QByteArray stat = file.readAll();
+        const qsizetype open = stat.indexOf('(');
+        const qsizetype close = stat.lastIndexOf(')');
+        if (open < 0 || close < open) {
+            return false;
+        }
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (fields.size() < 2) {
+            return false;
+        }
+        entry.pid = stat.left(open).trimmed().toLongLong();
+        entry.name = QString::fromLocal8Bit(stat.mid(open + 1, close - open - 1));
+        entry.zombie = fields.at(0) == "Z" || fields.at(0) == "X";
+        entry.parent = fields.at(1).toLongLong();
+        return entry.pid > 0;
+    }
+
+    QList<Entry> processTable()
+    {
+        QList<Entry> table;
+        const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &pid : pids) {
+            Entry entry;
+            if (pid.front().isDigit() && readEntry(pid, entry)) {
+                table.append(entry);
+            }
+        }
+        return table;
+    }
+
+    QByteArray environmentOf(qint64 pid)
+    {
+        QFile file(QStringLiteral("/proc/%1/environ").arg(pid));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+#elif defined(Q_OS_FREEBSD)
+    QByteArray sysctlBytes(int *mib, unsigned length)
+    {
+        size_t size = 0;
+        if (::sysctl(mib, length, nullptr, &size, nullptr, 0) != 0) {
+            return {};
+        }
+        // Room for processes that appear between the two calls.
+        size += size / 4 + 16 * sizeof(struct kinfo_proc);
+        QByteArray bytes(qsizetype(size), '\0');
+        if (::sysctl(mib, length, bytes.data(), &size, nullptr, 0) != 0) {
+            return {};
+        }
+        bytes.truncate(qsizetype(size));
+        return bytes;
+    }
+
+    QList<Entry> processTable()
+    {
+        int mib[4] = {CTL_KERN, KERN_PROC, KERN_PROC_PROC, 0};
+        const QByteArray bytes = sysctlBytes(mib, 3);
+        QList<Entry> table;
+        const auto *processes = reinterpret_cast<const struct kinfo_proc *>(bytes.constData());
+        for (size_t i = 0; i < size_t(bytes.size()) / sizeof(struct kinfo_proc); ++i) {
+            table.append({processes[i].ki_pid, processes[i].ki_ppid, processes[i].ki_stat == SZOMB, QString::fromLocal8Bit(processes[i].ki_comm)});
+        }
+        return table;
+    }
+
+    QByteArray environmentOf(qint64 pid)
+    {
+        int mib[4] = {CTL_KERN, KERN_PROC, KERN_PROC_ENV, int(pid)};
+        return sysctlBytes(mib, 4);
+    }
+#else
+    QList<Entry> processTable()
+    {
+        return {};
+    }
+
+    QByteArray environmentOf(qint64)
+    {
+        return {};
+    }
+#endif
+
+    // The descendants of pid in the table, breadth first.
+    QList<Entry> descendantsIn(const QList<Entry> &table, qint64 pid)
+    {
+        QMultiHash<qint64, Entry> children;
+        for (const Entry &entry : table) {
+            children.insert(entry.parent, entry);
+        }
+        QList<Entry> found;
+        QList<qint64> parents{pid};
+        QSet<qint64> seen{pid};
+        while (!parents.isEmpty()) {
+            const qint64 parent = parents.takeFirst();
+            for (auto it = children.constFind(parent); it != children.cend() && it.key() == parent; ++it) {
+                if (!seen.contains(it->pid)) {
+                    seen.insert(it->pid);
+                    found.append(*it);
+                    parents.append(it->pid);
+                }
+            }
+        }
+        return found;
+    }
+
+    QList<Process> running(const QList<Entry> &entries)
+    {
+        QList<Process> processes;
+        for (const Entry &entry : entries) {
+            if (!entry.zombie) {
+                processes.append({entry.pid, entry.name});
+            }
+        }
+        return processes;
+    }
+
+    // Collects the exit status of pid when it is an ended child of the program's.
+    void reap(qint64 pid)
+    {
+        int status = 0;
+        ::waitpid(pid_t(pid), &status, WNOHANG);
+    }
+
+    // Waits until none of the processes runs any more or the time is up, reaping the
+    // program's own children among them. Returns those still running.
+    QList<Process> waitForEnd(QList<Process> processes, std::chrono::milliseconds time)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + time;
+        for (;;) {
+            QList<Process> left;
+            for (const Process &process : std::as_const(processes)) {
+                reap(process.pid);
+                if (isRunning(process.pid)) {
+                    left.append(process);
+                }
+            }
+            processes = left;
+            if (processes.isEmpty() || std::chrono::steady_clock::now() >= deadline) {
+                return processes;
+            }
+            QThread::msleep(20);
+        }
+    }
+}
+
+bool becomeSubreaper()
+{
+#if defined(Q_OS_LINUX)
+    return ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) == 0;
+#elif defined(Q_OS_FREEBSD)
+    return ::procctl(P_PID, ::getpid(), PROC_REAP_ACQUIRE, nullptr) == 0;
+#else
+    return false;
+#endif
+}
+
+void superviseChildren(QObject *owner)
+{
+    if (becomeSubreaper()) {
+        new OrphanReaper(owner);
+    }
+}
+
+QProcessEnvironment familyEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(familyVariable), QString::number(qint64(::getpid())));
+    return environment;
+}
+
+void dieWithParent()
+{
+    // Only async-signal-safe calls: this runs between fork and exec.
+#if defined(Q_OS_LINUX)
+    const pid_t parent = ::getppid();
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // The parent may have died before the request was in place.
+    if (::getppid() != parent) {
+        ::_exit(1);
+    }
+#elif defined(Q_OS_FREEBSD)
+    const pid_t parent = ::getppid();
+    int signal = SIGTERM;
+    ::procctl(P_PID, 0, PROC_PDEATHSIG_CTL, &signal);
+    if (::getppid() != parent) {
+        ::_exit(1);
+    }
+#endif
+}
+
+QList<Process> descendants(qint64 pid)
+{
+    return running(descendantsIn(processTable(), pid));
+}
+
+QList<Process> family(qint64 root)
+{
+    const QList<Entry> table = processTable();
+    QList<Process> members = root > 0 ? running(descendantsIn(table, root)) : QList<Process>();
+    QSet<qint64> known{root};
+    for (const Process &member : std::as_const(members)) {
+        known.insert(member.pid);
+    }
+    const QByteArray marker = familyEntry();
+    const QList<Entry> ours = descendantsIn(table, ::getpid());
+    for (const Entry &entry : ours) {
+        if (!entry.zombie && !known.contains(entry.pid) && environmentHas(environmentOf(entry.pid), marker)) {
+            members.append({entry.pid, entry.name});
+            known.insert(entry.pid);
+        }
+    }
+    return members;
+}
+
+bool isRunning(qint64 pid)
+{
+#if defined(Q_OS_LINUX)
+    Entry entry;
+    return readEntry(QString::number(pid), entry) && !entry.zombie;
+#elif defined(Q_OS_FREEBSD)
+    int mib[4] = {CTL_KERN, KERN_PROC, KERN_PROC_PID, int(pid)};
+    struct kinfo_proc info;
+    size_t size = sizeof(info);
+    return ::sysctl(mib, 4, &info, &size, nullptr, 0) == 0 && size == sizeof(info) && info.ki_stat != SZOMB;
+#else
+    return ::kill(pid_t(pid), 0) == 0;
+#endif
+}
+
+QList<Process> end(const QList<Process> &processes, std::chrono::milliseconds grace)
+{
+    QList<Process> ended;
+    for (const Process &process : processes) {
+        if (isRunning(process.pid) && ::kill(pid_t(process.pid), SIGTERM) == 0) {
+            ended.append(process);
+        }
+    }
+    const QList<Process> stubborn = waitForEnd(ended, grace);
+    for (const Process &process : stubborn) {
+        ::kill(pid_t(process.pid), SIGKILL);
+    }
+    waitForEnd(stubborn, 1s);
+    return ended;
+}
+
+OrphanReaper::OrphanReaper(QObject *parent)
+    : QObject(parent)
+{
+    timer.setInterval(5s);
+    connect(&timer, &QTimer::timeout, this, &OrphanReaper::check);
+    timer.start();
+}
+
+void OrphanReaper::check()
+{
+    QSet<qint64> zombies;
+    const QList<Entry> table = processTable();
+    for (const Entry &entry : table) {
+        if (entry.zombie && entry.parent == ::getpid()) {
+            zombies.insert(entry.pid);
+        }
+    }
+    for (const qint64 pid : std::as_const(zombies)) {
+        if (zombiesSeen.contains(pid)) {
+            reap(pid);
+        }
+    }
+    zombiesSeen = zombies;
+}
+}

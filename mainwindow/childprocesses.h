@@ -1,0 +1,80 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QProcessEnvironment>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+
+// The program's own descendants: the web manager and whatever it starts, even after
+// they lost their parent. The program is made a child subreaper, so that orphans of
+// its descendants become its own children instead of init's; the web manager's family
+// carries a marker in its environment, so that an orphan can be told apart from the
+// children of the program's other QProcess objects.
+namespace ChildProcesses
+{
+// The environment variable that marks the web manager's family; its value is the
+// program's process id.
+extern const char familyVariable[];
+
+struct Process
+{
+    qint64 pid = 0;
+    QString name;
+};
+
+// Makes orphaned descendants the program's children (Linux, FreeBSD). Returns false
+// where the system cannot do it.
+bool becomeSubreaper();
+
+// Makes the program a subreaper and collects its orphans from then on; the reaper
+// belongs to owner.
+void superviseChildren(QObject *owner);
+
+// The program's environment with the family marker, for the web manager.
+QProcessEnvironment familyEnvironment();
+
+// For QProcess::setChildProcessModifier: the child is sent SIGTERM when the program
+// dies, however it dies (Linux, FreeBSD). Runs between fork and exec.
+void dieWithParent();
+
+// The running descendants of pid, not pid itself.
+QList<Process> descendants(qint64 pid);
+
+// The web manager's family: the running descendants of root, and the program's
+// descendants that carry the family marker, without root itself and its ancestors.
+QList<Process> family(qint64 root);
+
+// Whether pid names a process that has not ended (a zombie counts as ended).
+bool isRunning(qint64 pid);
+
+// Ends the processes: SIGTERM, then SIGKILL for those still running after grace.
+// Reaps those that are the program's own children. Returns the ones that ran.
+QList<Process> end(const QList<Process> &processes, std::chrono::milliseconds grace);
+
+// How long a left-over process gets to end on SIGTERM. A variable for the tests.
+extern std::chrono::milliseconds endGrace;
+
+// Collects the exit status of orphans that ended on their own: a zombie child that
+// stays a zombie over two checks is not waited for by any QProcess, whose children
+// are collected as soon as the event loop runs. Started only where the program is a
+// subreaper.
+class OrphanReaper : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit OrphanReaper(QObject *parent = nullptr);
+    void check();
+
+private:
+    QTimer timer;
+    QSet<qint64> zombiesSeen;
+};
+}

@@ -1,0 +1,121 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#include "supervision.h"
+
+#include <KLocalizedString>
+
+using namespace std::chrono_literals;
+
+namespace Supervision
+{
+std::chrono::milliseconds restartDelay{3000};
+}
+
+namespace
+{
+// A web manager that ends sooner than this after its start did not get going.
+constexpr auto earlyEnd = 10s;
+}
+
+RestartPolicy::RestartPolicy(int maximum, std::chrono::milliseconds window)
+    : maximum(maximum)
+    , window(window)
+{
+}
+
+bool RestartPolicy::allowRestart(std::chrono::milliseconds now)
+{
+    restarts.removeIf([this, now](std::chrono::milliseconds restart) {
+        return now - restart >= window;
+    });
+    if (restarts.size() >= maximum) {
+        return false;
+    }
+    restarts.append(now);
+    return true;
+}
+
+void RestartPolicy::reset()
+{
+    restarts.clear();
+}
+
+void ServerWatch::stopRequested()
+{
+    stopAsked = true;
+}
+
+bool ServerWatch::noteStatus(bool running, const QString &activeProfile)
+{
+    if (running) {
+        wasRunning = true;
+        profile = activeProfile;
+        return false;
+    }
+    const bool unexpected = wasRunning && !stopAsked;
+    wasRunning = false;
+    stopAsked = false;
+    profile.clear();
+    return unexpected;
+}
+
+bool ServerWatch::running() const
+{
+    return wasRunning;
+}
+
+QString ServerWatch::runningProfile() const
+{
+    return profile;
+}
+
+void ServerWatch::forget()
+{
+    *this = ServerWatch();
+}
+
+OutputTail::OutputTail(int maximumLines)
+    : maximumLines(maximumLines)
+{
+}
+
+void OutputTail::add(const QString &text)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (!line.trimmed().isEmpty()) {
+            kept.append(line);
+        }
+    }
+    if (kept.size() > maximumLines) {
+        kept.remove(0, kept.size() - maximumLines);
+    }
+}
+
+QStringList OutputTail::lines() const
+{
+    return kept;
+}
+
+void OutputTail::clear()
+{
+    kept.clear();
+}
+
+QString unexpectedEndText(QProcess::ExitStatus status, int exitCode)
+{
+    // On Unix QProcess reports the signal's number as the exit code of a crash.
+    return status == QProcess::CrashExit ? i18n("INDI Web Manager ended unexpectedly (signal %1)", QString::number(exitCode))
+                                         : i18n("INDI Web Manager ended unexpectedly with exit code %1", QString::number(exitCode));
+}
+
+bool endNeedsAttention(QProcess::ExitStatus status, int exitCode, std::chrono::milliseconds runTime)
+{
+    return status == QProcess::CrashExit || exitCode != 0 || runTime < earlyEnd;
+}
+
+QString leftOverEndedText(qint64 pid, const QString &name)
+{
+    return i18n("Ended process %1 (%2) that the INDI Web Manager left behind", QString::number(pid), name);
+}
