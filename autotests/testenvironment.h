@@ -1,5 +1,6 @@
 #pragma once
 
+#include "defaultpaths.h"
 #include "externalprograms.h"
 #include "hostentries.h"
 #include "messagebox.h"
@@ -22,6 +23,8 @@ public:
     {
         QStandardPaths::setTestModeEnabled(true);
         qputenv("HOME", QFile::encodeName(home.path()));
+        // The defaults of a machine without INDI, whatever this one has installed.
+        DefaultPaths::fileSystemRoot = home.filePath(QStringLiteral("no-installation"));
         ExternalPrograms::systemIndiWeb = home.filePath(QStringLiteral("no-system-indi-web"));
         ExternalPrograms::killall = home.filePath(QStringLiteral("no-killall"));
         ExternalPrograms::sudo = home.filePath(QStringLiteral("no-sudo"));
@@ -42,6 +45,7 @@ public:
     ~TestEnvironment()
     {
         MessageBox::setAnswerer({});
+        DefaultPaths::fileSystemRoot.clear();
     }
 
     // Host "localhost" with one loopback interface "lo": 127.0.0.1 and ::1.
