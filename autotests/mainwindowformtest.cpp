@@ -276,7 +276,11 @@ private Q_SLOTS:
         QTest::newRow("logo centred") << u"INDILogo"_s << "alignment"_ba << QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
         QTest::newRow("address read-only") << u"displayWebManagerPath"_s << "readOnly"_ba << QVariant(true);
         QTest::newRow("log editable") << u"webManagerLog"_s << "readOnly"_ba << QVariant(false);
-        QTest::newRow("log minimum") << u"webManagerLog"_s << "minimumSize"_ba << QVariant(QSize(100, 0));
+        QTest::newRow("log minimum") << u"webManagerLog"_s << "minimumSize"_ba << QVariant(QSize(100, 40));
+        QTest::newRow("central policy") << u"centralWidget"_s << "sizePolicy"_ba
+                                        << QVariant(QSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Expanding));
+        QTest::newRow("profiles adjust") << u"profileBox"_s << "sizeAdjustPolicy"_ba << QVariant::fromValue(QComboBox::AdjustToContents);
+        QTest::newRow("profiles minimum length") << u"profileBox"_s << "minimumContentsLength"_ba << QVariant(12);
         QTest::newRow("host list policy") << u"ipListDisplay"_s << "sizePolicy"_ba
                                           << QVariant(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding));
         QTest::newRow("host list adjust") << u"ipListDisplay"_s << "sizeAdjustPolicy"_ba << QVariant::fromValue(QAbstractScrollArea::AdjustToContents);
