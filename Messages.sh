@@ -43,3 +43,11 @@ $EXTRACTRC $(find $sources \( -name '*.ui' -o -name '*.kcfg' \) | LC_ALL=C sort)
 # shellcheck disable=SC2086
 $XGETTEXT -D "$scratch" -D . rc.cpp $(find $sources \( -name '*.cpp' -o -name '*.h' \) | LC_ALL=C sort) \
     -o "$podir/telvane.pot"
+# The desktop entry's and the AppStream data's texts join them; the build merges their
+# translations back with msgfmt.
+join_template() {
+    xgettext --from-code=UTF-8 -j --package-name=telvane --copyright-holder="The Telvane developers" \
+        --msgid-bugs-address=https://telvane.org/bugs -o "$podir/telvane.pot" "$@"
+}
+join_template -L Desktop -k -kName -kGenericName -kComment packaging/org.telvane.Telvane.desktop
+join_template --its=packaging/its/telvane-metainfo.its packaging/org.telvane.Telvane.metainfo.xml

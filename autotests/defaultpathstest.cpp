@@ -122,6 +122,51 @@ private Q_SLOTS:
         QCOMPARE(getDefaultPath(u"SystemPython"_s), expected);
     }
 
+    // The INDI and GSC defaults follow the first installation root that holds them.
+    void installationRoots_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QStringList>("expected"); // prefix, server, drivers, GSC
+
+        const QStringList freeBSD{u"/usr/local/bin"_s, u"/usr/local/bin/"_s, u"/usr/local/share/indi"_s, u"/usr/local/share/gsc"_s};
+        QTest::newRow("FreeBSD") << QStringList{u"/usr/local/bin/indiserver"_s} << QStringList{u"/usr/local/share/indi"_s, u"/usr/local/share/gsc"_s}
+                                 << freeBSD;
+        QTest::newRow("none") << QStringList() << QStringList() << freeBSD;
+        QTest::newRow("Debian") << QStringList{u"/usr/bin/indiserver"_s, u"/usr/local/bin/indi-web"_s}
+                                << QStringList{u"/usr/share/indi"_s, u"/usr/local/share/doc"_s}
+                                << QStringList{u"/usr/bin"_s, u"/usr/bin/"_s, u"/usr/share/indi"_s, u"/usr/local/share/gsc"_s};
+        QTest::newRow("Homebrew") << QStringList{u"/opt/homebrew/bin/indiserver"_s} << QStringList{u"/opt/homebrew/share/indi"_s, u"/opt/homebrew/share/gsc"_s}
+                                  << QStringList{u"/opt/homebrew/bin"_s, u"/opt/homebrew/bin/"_s, u"/opt/homebrew/share/indi"_s, u"/opt/homebrew/share/gsc"_s};
+        QTest::newRow("source build over Debian") << QStringList{u"/usr/bin/indiserver"_s, u"/usr/local/bin/indiserver"_s}
+                                                  << QStringList{u"/usr/share/indi"_s, u"/usr/share/gsc"_s}
+                                                  << QStringList{u"/usr/local/bin"_s, u"/usr/local/bin/"_s, u"/usr/share/indi"_s, u"/usr/share/gsc"_s};
+    }
+
+    void installationRoots()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, folders);
+        QFETCH(QStringList, expected);
+        createFiles(files);
+        for (const QString &folder : folders) {
+            QVERIFY(QDir().mkpath(root.path() + folder));
+        }
+        const QStringList keys{u"INDIPrefix"_s, u"INDIServerPath"_s, u"INDIDriversPath"_s, u"GSCPath"_s};
+        QStringList values;
+        for (const QString &key : keys) {
+            values.append(getDefaultPath(key));
+        }
+#ifdef Q_OS_FREEBSD
+        expected = {u"/usr/local/bin"_s, u"/usr/local/bin/"_s, u"/usr/local/share/indi"_s, u"/usr/local/share/gsc"_s};
+#endif
+        QCOMPARE(values, expected);
+
+        // Nothing is remembered between calls.
+        QVERIFY(QDir(root.path()).removeRecursively());
+        QCOMPARE(getDefaultPath(u"INDIDriversPath"_s), u"/usr/local/share/indi"_s);
+    }
+
     // A folder counts as present; a link only when its target exists.
     void probeExistence()
     {

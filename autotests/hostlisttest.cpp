@@ -32,22 +32,22 @@ HostInterface networkInterface(const QString &name, QNetworkInterface::Interface
     return result;
 }
 
-QString colourName(const QColor &colour)
+// As the list's tooltip names them.
+QString colourName(bool reachableAnywhere)
 {
-    if (colour == QColor(0, 255, 0)) {
-        return QStringLiteral("green");
-    }
-    if (colour == QColor(0, 0, 255)) {
-        return QStringLiteral("blue");
-    }
-    return colour.name();
+    return reachableAnywhere ? QStringLiteral("green") : QStringLiteral("blue");
+}
+
+QBrush entryBrush(const QListWidget *list, bool reachableAnywhere)
+{
+    return QBrush(hostEntryColour(reachableAnywhere, list->palette().color(QPalette::Base)), Qt::SolidPattern);
 }
 
 QStringList described(const QList<HostEntry> &entries)
 {
     QStringList result;
     for (const HostEntry &entry : entries) {
-        result << entry.text + QStringLiteral(" | ") + entry.toolTip + QStringLiteral(" | ") + colourName(entry.colour);
+        result << entry.text + QStringLiteral(" | ") + entry.toolTip + QStringLiteral(" | ") + colourName(entry.reachableAnywhere);
     }
     return result;
 }
@@ -261,7 +261,7 @@ private Q_SLOTS:
         QFETCH(int, row);
         QList<HostEntry> entries;
         for (const char *text : {"telescope", "192.168.1.20", "192.168.1.20", "10.0.0.20"}) {
-            entries.append({QString::fromLatin1(text), QString(), QColor()});
+            entries.append({QString::fromLatin1(text), QString(), false});
         }
         QCOMPARE(chosenHostEntry(entries, chosenHost), row);
     }
@@ -277,11 +277,11 @@ private Q_SLOTS:
         const QListWidgetItem *hostName = list(*window)->item(0);
         QCOMPARE(hostName->text(), QStringLiteral("localhost"));
         QCOMPARE(hostName->toolTip(), QStringLiteral("Local Hostname"));
-        QCOMPARE(hostName->foreground(), QBrush(QColor(0, 255, 0), Qt::SolidPattern));
+        QCOMPARE(hostName->foreground(), entryBrush(list(*window), true));
         const QListWidgetItem *address = list(*window)->item(1);
         QCOMPARE(address->text(), QStringLiteral("127.0.0.1"));
         QCOMPARE(address->toolTip(), QStringLiteral("lo, Localhost"));
-        QCOMPARE(address->foreground(), QBrush(QColor(0, 0, 255), Qt::SolidPattern));
+        QCOMPARE(address->foreground(), entryBrush(list(*window), false));
 
         QCOMPARE(list(*window)->currentRow(), 1);
         QCOMPARE(ui->hostDisplay->text(), QStringLiteral("127.0.0.1"));
@@ -346,7 +346,7 @@ private Q_SLOTS:
         const QListWidgetItem *custom = list(*window)->item(2);
         QCOMPARE(custom->text(), QStringLiteral("127.0.0.3"));
         QCOMPARE(custom->toolTip(), QStringLiteral("Custom Host/IP"));
-        QCOMPARE(custom->foreground(), QBrush(QColor(0, 0, 255), Qt::SolidPattern));
+        QCOMPARE(custom->foreground(), entryBrush(list(*window), false));
         QCOMPARE(list(*window)->currentItem()->text(), QStringLiteral("127.0.0.1"));
         QVERIFY(!MainWindowTestAccess::hostListOutdated(*window));
     }

@@ -43,10 +43,17 @@ metainfo="$prefix/share/metainfo/$id.metainfo.xml"
 if [ -f "$desktop" ]; then
     grep -qx "Exec=telvane" "$desktop" || fail "the desktop file does not start bin/telvane"
     grep -qx "Icon=$id" "$desktop" || fail "the desktop file does not name the icon $id"
+    grep -qx "Categories=Qt;KDE;Science;Astronomy;" "$desktop" || fail "the desktop file's categories are not Qt;KDE;Science;Astronomy;"
+    for key in GenericName Comment; do
+        grep -q "^$key\[de\]=." "$desktop" || fail "the desktop file has no German $key"
+    done
 fi
 if [ -f "$metainfo" ]; then
     grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
         fail "the metainfo does not launch $id.desktop"
+    for element in summary p li caption; do
+        grep -q "<$element xml:lang=\"de\">" "$metainfo" || fail "the metainfo has no German $element"
+    done
 fi
 
 # The port's packing list and the install agree both ways. Catalogues listed there are

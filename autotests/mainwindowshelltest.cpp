@@ -4,18 +4,25 @@
 #include "icontheme.h"
 #include "mainwindowtestaccess.h"
 #include "managerlog.h"
+#include "profilebox.h"
 #include "testenvironment.h"
 #include "testhelpers.h"
 
 #include "links.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 
@@ -269,6 +276,86 @@ private Q_SLOTS:
         // The window may be enlarged again.
         QCOMPARE(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
         QCOMPARE(window.minimumSize(), compact);
+    }
+
+    // The official 7" screen, 800 x 480, less a panel and a title bar.
+    void logShownFitsSmallScreen()
+    {
+        MainWindow window;
+        auto *ui = MainWindowTestAccess::ui(window);
+        ui->showLog->setChecked(true);
+        const QSize minimum = window.minimumSizeHint().expandedTo(window.minimumSize());
+        QVERIFY2(minimum.width() <= 800 && minimum.height() <= 444, qPrintable(QStringLiteral("%1 x %2").arg(minimum.width()).arg(minimum.height())));
+
+        // At that size the log and its button are still there, inside the window.
+        window.resize(minimum);
+        QTRY_COMPARE(window.size(), minimum);
+        QVERIFY(ui->webManagerLog->height() > 0);
+        const QRect clearLog(ui->clearLog->mapTo(&window, QPoint(0, 0)), ui->clearLog->size());
+        QVERIFY(window.rect().contains(clearLog));
+    }
+
+    void profileBoxShowsWholeName()
+    {
+        MainWindow window;
+        QComboBox *box = MainWindowTestAccess::ui(window)->profileBox;
+        const QString description = box->toolTip();
+        const QString shown = QStringLiteral("Observatory & Simulators 12345");
+        QCOMPARE(shown.size(), 30);
+        box->addItem(shown);
+        QCOMPARE(box->currentText(), shown);
+
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = box->isEditable();
+        const auto editField = [&]() {
+            option.rect = box->rect();
+            return box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
+        };
+        QTRY_VERIFY2(editField() >= box->fontMetrics().horizontalAdvance(shown), qPrintable(QString::number(editField())));
+        QCOMPARE(box->toolTip(), profileBoxToolTip(shown, description));
+        QVERIFY(box->toolTip().contains(QStringLiteral("Observatory &amp; Simulators 12345")));
+        QVERIFY(box->toolTip().endsWith(description));
+
+        // An empty box is not too narrow to take a short name, and says just what it is for.
+        box->clear();
+        QCOMPARE(box->toolTip(), description);
+        QVERIFY(box->width() >= box->fontMetrics().horizontalAdvance(QStringLiteral("Simulators")));
+    }
+
+    // Without the SVG image plugin the buttons take the desktop theme's icons of the
+    // same names.
+    void glyphsFallBackToThemeIcons()
+    {
+        QTemporaryDir themes;
+        QVERIFY(themes.isValid());
+        const QString folder = themes.filePath(QStringLiteral("fake/32x32/actions"));
+        QVERIFY(QDir().mkpath(folder));
+        QFile index(themes.filePath(QStringLiteral("fake/index.theme")));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=Fake\nDirectories=32x32/actions\n\n[32x32/actions]\nSize=32\nType=Fixed\n");
+        index.close();
+        QImage red(32, 32, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(folder + QStringLiteral("/configure.png")));
+        const QStringList savedPaths = QIcon::themeSearchPaths();
+        const QString savedTheme = QIcon::themeName();
+        const auto restore = qScopeGuard([&]() {
+            QIcon::setThemeSearchPaths(savedPaths);
+            QIcon::setThemeName(savedTheme);
+        });
+        QIcon::setThemeSearchPaths({themes.path()});
+        QIcon::setThemeName(QStringLiteral("fake"));
+
+        const QIcon fallback = glyphIcon(QStringLiteral("configure"), true, false);
+        QCOMPARE(fallback.name(), QStringLiteral("configure"));
+        QCOMPARE(fallback.pixmap(32).toImage().pixelColor(16, 16), QColor(Qt::red));
+
+        // Here the plugin is there, and the glyphs are the embedded ones.
+        QVERIFY(svgImagesReadable());
+        const QImage glyph = glyphIcon(QStringLiteral("configure"), true).pixmap(32).toImage();
+        QVERIFY(!glyph.isNull());
+        QCOMPARE(glyph.pixelColor(0, 0).alpha(), 0);
     }
 
     void stampedEntries_data()

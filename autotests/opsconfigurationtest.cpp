@@ -10,6 +10,7 @@
 
 #include <KConfigDialog>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -52,8 +53,23 @@ const Pair pairs[] = {
 
 const QString installedStyle = QStringLiteral("QLineEdit {background-color: green;}");
 const QString incompleteStyle = QStringLiteral("QLineEdit {background-color: red;}");
-const QString existsStyle = QStringLiteral("QLineEdit {color: green;}");
-const QString missingStyle = QStringLiteral("QLineEdit {color: white;}");
+// The colours of the desktop's scheme, on a line edit's background.
+QString pathStyle(bool exists)
+{
+    return pathStateStyle(exists, QApplication::palette("QLineEdit").color(QPalette::Base));
+}
+
+// The warning icon of a missing path, visible or not.
+bool notFoundShown(QLineEdit *field)
+{
+    const auto actions = field->actions();
+    for (const QAction *action : actions) {
+        if (action->objectName() == QLatin1String("pathNotFound")) {
+            return action->isVisible() && action->toolTip() == QLatin1String("not found");
+        }
+    }
+    return false;
+}
 
 // Every Default switch on, every stored path a made-up one, so that a field showing a
 // default can only have got it from its Default box.
@@ -257,21 +273,23 @@ private Q_SLOTS:
         QLineEdit *venvField = open.child("kcfg_INDIWebVENVPath");
         QCOMPARE(indiweb->text(), QStringLiteral("Installed"));
         QCOMPARE(indiweb->styleSheet(), installedStyle);
-        QCOMPARE(venvField->styleSheet(), existsStyle);
-        QCOMPARE(open.child("kcfg_GPhotoIOLIBS")->styleSheet(), missingStyle);
+        QCOMPARE(venvField->styleSheet(), pathStyle(true));
+        QCOMPARE(open.child("kcfg_GPhotoIOLIBS")->styleSheet(), pathStyle(false));
 
         gscField->setText(gsc);
         QCOMPARE(gscStatus->text(), QStringLiteral("Installed"));
         QCOMPARE(gscStatus->styleSheet(), installedStyle);
-        QCOMPARE(gscField->styleSheet(), existsStyle);
+        QCOMPARE(gscField->styleSheet(), pathStyle(true));
+        QVERIFY(!notFoundShown(gscField));
 
         gscField->setText(scratch.filePath(QStringLiteral("missing/gsc")));
         QCOMPARE(gscStatus->text(), QStringLiteral("Incomplete"));
         QCOMPARE(gscStatus->styleSheet(), incompleteStyle);
-        QCOMPARE(gscField->styleSheet(), missingStyle);
+        QCOMPARE(gscField->styleSheet(), pathStyle(false));
+        QVERIFY(notFoundShown(gscField));
 
         gscField->clear();
-        QCOMPARE(gscField->styleSheet(), missingStyle);
+        QCOMPARE(gscField->styleSheet(), pathStyle(false));
 
         // The indi-web check looks at what is installed; an edit of the folder asks again.
         QVERIFY(QFile::remove(venv + QStringLiteral("/bin/indi-web")));
@@ -409,7 +427,7 @@ private Q_SLOTS:
             QCOMPARE(request.title, QStringLiteral("Message"));
         }
         QCOMPARE(QFile::exists(venv + QStringLiteral("/bin/python")), venvMade);
-        QCOMPARE(venvField->styleSheet(), venvMade ? existsStyle : venvStyle);
+        QCOMPARE(venvField->styleSheet(), venvMade ? pathStyle(true) : venvStyle);
         QVERIFY(!open.page->findChild<InstallProgressDialog *>());
         if (expected.isEmpty()) {
             QCOMPARE(open.child("installationStatusDisplay")->text(), QStringLiteral("Installed"));

@@ -36,6 +36,8 @@ private Q_SLOTS:
     {
         QVERIFY(home.isValid());
         qputenv("HOME", QFile::encodeName(home.path()));
+        // A machine without INDI, so that the defaults are the same everywhere.
+        DefaultPaths::fileSystemRoot = home.filePath(u"no-installation"_s);
         QStandardPaths::setTestModeEnabled(true);
         const QString configDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         QVERIFY(configDir.startsWith(home.path()));

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWhatsThis>
 
@@ -84,6 +86,30 @@ private Q_SLOTS:
         QVERIFY(!first->isModal());
         QCOMPARE(second->objectName(), QStringLiteral("Preferences Dialog"));
         QVERIFY(first->findChild<OpsManager *>() != second->findChild<OpsManager *>());
+    }
+
+    // On a 800 x 480 screen, less a panel and a title bar, the pages scroll.
+    void fitsSmallScreen()
+    {
+        MainWindow window;
+        KConfigDialog *dialog = TestHelpers::openPreferences(window);
+        QVERIFY(dialog);
+        const auto *configuration = dialog->findChild<OpsConfiguration *>();
+        QVERIFY(configuration);
+        QTRY_VERIFY(dialog->isVisible());
+        const QSize minimum = dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
+        QVERIFY2(minimum.width() <= 800 && minimum.height() <= 414, qPrintable(QStringLiteral("%1 x %2").arg(minimum.width()).arg(minimum.height())));
+        QVERIFY(minimum.height() < configuration->sizeHint().height());
+
+        // Where there is room, the page shows whole; else it scrolls.
+        dialog->setCurrentPage(pages(dialog).at(1));
+        auto *scroll = qobject_cast<QScrollArea *>(configuration->parentWidget()->parentWidget());
+        QVERIFY(scroll);
+        QTRY_VERIFY(scroll->isVisible());
+        QTRY_VERIFY(!scroll->verticalScrollBar()->isVisible());
+        dialog->resize(minimum);
+        QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
     }
 
     void pages_data()

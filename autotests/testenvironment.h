@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "defaultpaths.h"
 #include "externalprograms.h"
 #include "hostentries.h"
 #include "messagebox.h"
@@ -41,6 +42,8 @@ public:
         });
         qputenv("HOME", QFile::encodeName(home.path()));
 
+        // The defaults of a machine without INDI, whatever this one has installed.
+        replace(DefaultPaths::fileSystemRoot, home.filePath(QStringLiteral("no-installation")));
         replace(ExternalPrograms::systemIndiWeb, home.filePath(QStringLiteral("no-system-indi-web")));
         replace(ExternalPrograms::killall, home.filePath(QStringLiteral("no-killall")));
         replace(ExternalPrograms::sudo, home.filePath(QStringLiteral("no-sudo")));

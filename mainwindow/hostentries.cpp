@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "hostentries.h"
+#include "themecolours.h"
 
 #include <KLocalizedString>
 
@@ -94,12 +95,12 @@ bool sameAddresses(const QList<QHostAddress> &shown, const QList<QHostAddress> &
 QList<HostEntry> hostEntries(const HostNetworkState &network, const QString &customHost)
 {
     QList<HostEntry> entries;
-    entries.append({network.hostName, i18n("Local Hostname"), hostGreen});
+    entries.append({network.hostName, i18n("Local Hostname"), true});
     for (const HostInterface &networkInterface : network.interfaces) {
         const QString toolTip = networkInterface.name + QStringLiteral(", ") + interfaceTypeName(networkInterface.type);
         for (const QHostAddress &address : networkInterface.addresses) {
             if (address.protocol() == QAbstractSocket::IPv4Protocol) {
-                entries.append({address.toString(), toolTip, address.isLoopback() ? hostBlue : hostGreen});
+                entries.append({address.toString(), toolTip, !address.isLoopback()});
             }
         }
     }
@@ -107,9 +108,14 @@ QList<HostEntry> hostEntries(const HostNetworkState &network, const QString &cus
         return entry.text == customHost;
     });
     if (!customHost.isEmpty() && !listed) {
-        entries.append({customHost, i18n("Custom Host/IP"), hostBlue});
+        entries.append({customHost, i18n("Custom Host/IP"), false});
     }
     return entries;
+}
+
+QColor hostEntryColour(bool reachableAnywhere, const QColor &background, const KSharedConfigPtr &colourScheme)
+{
+    return themeTextColour(reachableAnywhere ? KColorScheme::PositiveText : KColorScheme::LinkText, background, colourScheme);
 }
 
 int chosenHostEntry(const QList<HostEntry> &entries, const QString &chosenHost)

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <KSharedConfig>
+
 #include <QColor>
 #include <QHostAddress>
 #include <QList>
@@ -53,13 +55,15 @@ struct HostEntry
 {
     QString text;
     QString toolTip;
-    QColor colour;
+    // Reachable from anywhere on the local network; otherwise from this computer only,
+    // or not known to be reachable.
+    bool reachableAnywhere = false;
 };
 
-// Reachable from anywhere on the local network.
-inline const QColor hostGreen{0, 255, 0};
-// Reachable from this computer only, or not known to be reachable.
-inline const QColor hostBlue{0, 0, 255};
+// The colour scheme's colours for the two kinds of entry, readable on background:
+// positive text ("green") for reachable anywhere, link text ("blue") for the others.
+// Without a colour scheme the desktop's is used.
+QColor hostEntryColour(bool reachableAnywhere, const QColor &background, const KSharedConfigPtr &colourScheme = {});
 
 // "Localhost", "Ethernet", ..., "Unknown" for anything not named.
 QString interfaceTypeName(QNetworkInterface::InterfaceType type);

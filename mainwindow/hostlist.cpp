@@ -25,10 +25,11 @@ void MainWindow::updateHostList()
 
     ui->ipListDisplay->clear();
     const QList<HostEntry> entries = hostEntries(network, Options::customHostNameOrIP());
+    const QColor background = ui->ipListDisplay->palette().color(QPalette::Base);
     for (const HostEntry &entry : entries) {
         auto *item = new QListWidgetItem(entry.text, ui->ipListDisplay);
         item->setToolTip(entry.toolTip);
-        item->setForeground(QBrush(entry.colour));
+        item->setForeground(QBrush(hostEntryColour(entry.reachableAnywhere, background)));
     }
     ui->ipListDisplay->setCurrentRow(chosenHostEntry(entries, Options::managerHostNameOrIP()));
 }

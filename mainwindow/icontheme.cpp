@@ -3,6 +3,7 @@
 
 #include "icontheme.h"
 
+#include <QImageReader>
 #include <QPalette>
 #include <QWidget>
 
@@ -20,4 +21,14 @@ bool usesDarkIcons(const QWidget *widget)
 QString themedIcon(const QString &name, bool dark)
 {
     return QStringLiteral(":/media/icons/") + name + (dark ? QStringLiteral("-dark.svg") : QStringLiteral(".svg"));
+}
+
+bool svgImagesReadable()
+{
+    return QImageReader::supportedImageFormats().contains("svg");
+}
+
+QIcon glyphIcon(const QString &name, bool dark, bool svgReadable)
+{
+    return svgReadable ? QIcon(themedIcon(name, dark)) : QIcon::fromTheme(name);
 }

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QIcon>
 #include <QString>
 
 class QWidget;
@@ -16,3 +17,10 @@ bool usesDarkIcons(const QWidget *widget);
 // The resource path of a glyph, e.g. themedIcon("configure", true) gives
 // ":/media/icons/configure-dark.svg".
 QString themedIcon(const QString &name, bool dark);
+
+// Whether Qt can read SVG images here: without its SVG image plugin it cannot.
+bool svgImagesReadable();
+
+// The icon of a glyph: its embedded SVG, or the desktop theme's icon of the same name
+// (the glyphs are named after them) when SVG cannot be read.
+QIcon glyphIcon(const QString &name, bool dark, bool svgReadable = svgImagesReadable());

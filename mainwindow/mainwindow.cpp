@@ -13,6 +13,7 @@
 #include "managerlog.h"
 #include "messagebox.h"
 #include "options.h"
+#include "profilebox.h"
 #include "settingsfile.h"
 
 #include <KLocalizedString>
@@ -97,14 +98,15 @@ MainWindow::MainWindow(QWidget *parent)
     QApplication::setPalette(tooltipPalette);
 
     const bool dark = usesDarkIcons(this);
-    ui->stopWebManager->setIcon(QIcon(themedIcon(QStringLiteral("media-playback-stop"), dark)));
-    ui->stopINDIServer->setIcon(QIcon(themedIcon(QStringLiteral("media-playback-stop"), dark)));
-    ui->restartWebManager->setIcon(QIcon(themedIcon(QStringLiteral("media-playback-start"), dark)));
-    ui->startINDIServer->setIcon(QIcon(themedIcon(QStringLiteral("media-playback-start"), dark)));
-    ui->configureWebManager->setIcon(QIcon(themedIcon(QStringLiteral("configure"), dark)));
-    ui->configureINDIServer->setIcon(QIcon(themedIcon(QStringLiteral("configure"), dark)));
-    ui->copyManagerToClipboard->setIcon(QIcon(themedIcon(QStringLiteral("edit-copy"), dark)));
-    ui->copyServerToClipboard->setIcon(QIcon(themedIcon(QStringLiteral("edit-copy"), dark)));
+    ui->stopWebManager->setIcon(glyphIcon(QStringLiteral("media-playback-stop"), dark));
+    ui->stopINDIServer->setIcon(glyphIcon(QStringLiteral("media-playback-stop"), dark));
+    ui->restartWebManager->setIcon(glyphIcon(QStringLiteral("media-playback-start"), dark));
+    ui->startINDIServer->setIcon(glyphIcon(QStringLiteral("media-playback-start"), dark));
+    ui->configureWebManager->setIcon(glyphIcon(QStringLiteral("configure"), dark));
+    ui->configureINDIServer->setIcon(glyphIcon(QStringLiteral("configure"), dark));
+    ui->copyManagerToClipboard->setIcon(glyphIcon(QStringLiteral("edit-copy"), dark));
+    ui->copyServerToClipboard->setIcon(glyphIcon(QStringLiteral("edit-copy"), dark));
+    showProfileNameInToolTip(ui->profileBox);
 
     ui->logViewer->hide();
     adjustSize();

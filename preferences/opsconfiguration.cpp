@@ -10,15 +10,18 @@
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "options.h"
+#include "themecolours.h"
 #include "ui_opsconfiguration.h"
 
 #include <KLocalizedString>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
+#include <QStyle>
 #include <QTimer>
 
 namespace
@@ -34,6 +37,24 @@ void setStatusDisplay(QLineEdit *display, bool installed)
 {
     display->setText(installed ? i18n("Installed") : i18n("Incomplete"));
     display->setStyleSheet(installed ? QStringLiteral("QLineEdit {background-color: green;}") : QStringLiteral("QLineEdit {background-color: red;}"));
+}
+
+// Marks the icon that tells, without colour, that a path field's path is missing.
+const QString notFoundMarker = QStringLiteral("pathNotFound");
+
+QAction *notFoundIcon(QLineEdit *field)
+{
+    const auto actions = field->actions();
+    for (QAction *action : actions) {
+        if (action->objectName() == notFoundMarker) {
+            return action;
+        }
+    }
+    auto *action = field->addAction(QIcon::fromTheme(QStringLiteral("dialog-warning"), field->style()->standardIcon(QStyle::SP_MessageBoxWarning)),
+                                    QLineEdit::TrailingPosition);
+    action->setObjectName(notFoundMarker);
+    action->setToolTip(i18n("not found"));
+    return action;
 }
 
 struct PathPair
@@ -115,6 +136,18 @@ void OpsConfiguration::setGSCStatusDisplay(bool installed)
     setStatusDisplay(ui->gscStatusDisplay, installed);
 }
 
+QString pathStateStyle(bool exists, const QColor &background, const KSharedConfigPtr &colourScheme)
+{
+    const QColor text = themeTextColour(exists ? KColorScheme::PositiveText : KColorScheme::NegativeText, background, colourScheme);
+    return QStringLiteral("QLineEdit {color: %1;}").arg(text.name());
+}
+
+void showPathState(QLineEdit *field, bool exists)
+{
+    field->setStyleSheet(pathStateStyle(exists, field->palette().color(QPalette::Base)));
+    notFoundIcon(field)->setVisible(!exists);
+}
+
 void OpsConfiguration::slotPathExists()
 {
     auto *field = qobject_cast<QLineEdit *>(sender());
@@ -122,8 +155,7 @@ void OpsConfiguration::slotPathExists()
         return;
     }
     const QString path = field->text();
-    const bool exists = !path.isEmpty() && QFileInfo::exists(path);
-    field->setStyleSheet(exists ? QStringLiteral("QLineEdit {color: green;}") : QStringLiteral("QLineEdit {color: white;}"));
+    showPathState(field, !path.isEmpty() && QFileInfo::exists(path));
 }
 
 void OpsConfiguration::slotSetupINDIWeb()
@@ -182,7 +214,7 @@ void OpsConfiguration::slotSetupINDIWeb()
         closeProgress();
         return;
     }
-    ui->kcfg_INDIWebVENVPath->setStyleSheet(QStringLiteral("QLineEdit {color: green;}"));
+    showPathState(ui->kcfg_INDIWebVENVPath, true);
 
     if (!mainWindow->pipInstalled()) {
         showMessage(i18n("Cannot find pip in your INDIWeb Manager VENV Directory. Please install pip, or put a symlink to pip in there."));

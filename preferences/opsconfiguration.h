@@ -3,9 +3,20 @@
 
 #pragma once
 
+#include <KSharedConfig>
+
 #include <QWidget>
 
 class MainWindow;
+class QLineEdit;
+
+// The style sheet of a path field: the colour scheme's positive or negative text colour,
+// readable on the field's background. Without a colour scheme the desktop's is used.
+QString pathStateStyle(bool exists, const QColor &background, const KSharedConfigPtr &colourScheme = {});
+
+// Colours a path field by whether its path exists; a missing one also gets a warning
+// icon with the tooltip "not found".
+void showPathState(QLineEdit *field, bool exists);
 
 namespace Ui
 {

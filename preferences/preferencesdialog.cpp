@@ -16,7 +16,21 @@
 #include <KPageWidgetItem>
 
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QWhatsThis>
+
+// The dialog puts each page into a scroll area that does not shrink below the page. On a
+// small screen it has to, and let the page scroll.
+static void letPageScroll(QWidget *page)
+{
+    for (QWidget *parent = page->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(parent)) {
+            scroll->setSizePolicy(scroll->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+            return;
+        }
+    }
+}
 
 void MainWindow::showPreferences()
 {
@@ -34,11 +48,24 @@ void MainWindow::showPreferences()
     connect(dialog->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &MainWindow::updateSettings);
     connect(dialog->button(QDialogButtonBox::Ok), &QPushButton::clicked, this, &MainWindow::updateSettings);
 
-    KPageWidgetItem *page = dialog->addPage(new OpsManager(this), i18n("Web Manager Options"), QString(), QString());
+    auto *managerPage = new OpsManager(this);
+    KPageWidgetItem *page = dialog->addPage(managerPage, i18n("Web Manager Options"), QString(), QString());
     page->setIcon(QIcon(QStringLiteral(":/media/images/indi_logo.png")));
+    letPageScroll(managerPage);
 
-    page = dialog->addPage(new OpsConfiguration(this), i18n("Configuration Options"), QString(), QString());
-    page->setIcon(QIcon(themedIcon(QStringLiteral("configure"), usesDarkIcons(this))));
+    auto *configurationPage = new OpsConfiguration(this);
+    page = dialog->addPage(configurationPage, i18n("Configuration Options"), QString(), QString());
+    page->setIcon(glyphIcon(QStringLiteral("configure"), usesDarkIcons(this)));
+    letPageScroll(configurationPage);
+    // The page view takes its minimum size from the pages whenever one is added; an
+    // empty page, added and taken away again, has it measure them anew. Nothing may
+    // measure the dialog before, or it keeps the old minimum.
+    dialog->removePage(dialog->KPageDialog::addPage(new QWidget, QString()));
+    // Where there is room, the dialog opens with the larger page whole (its size asks
+    // for the first page only); on a small screen it leaves room for a title bar.
+    const QSize larger = configurationPage->sizeHint().expandedTo(managerPage->sizeHint());
+    const QSize whole
+        = (dialog->sizeHint() + larger - managerPage->sizeHint()).expandedTo(dialog->minimumSizeHint()).boundedTo(screen()->availableGeometry().size() * 0.9);
 
     auto *whatsThis = new QPushButton(QStringLiteral("?"));
     whatsThis->setToolTip(QStringLiteral("What's This?"));
@@ -47,5 +74,6 @@ void MainWindow::showPreferences()
     });
     dialog->addActionButton(whatsThis);
 
+    dialog->resize(whole);
     dialog->show();
 }

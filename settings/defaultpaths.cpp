@@ -17,6 +17,30 @@ static bool pathExists(const QString &path)
     return QFileInfo::exists(DefaultPaths::fileSystemRoot + path);
 }
 
+QStringList DefaultPaths::installationRoots()
+{
+    return {QStringLiteral("/usr/local"), QStringLiteral("/usr"), QStringLiteral("/opt/homebrew")};
+}
+
+// The first installation root that holds the file or folder at relative, else
+// /usr/local (where FreeBSD's ports put everything, and today's default).
+static QString installationRoot(const QString &relative)
+{
+    const QString freeBSDRoot = QStringLiteral("/usr/local");
+#ifdef Q_OS_FREEBSD
+    Q_UNUSED(relative);
+    return freeBSDRoot;
+#else
+    const QStringList roots = DefaultPaths::installationRoots();
+    for (const QString &root : roots) {
+        if (pathExists(root + relative)) {
+            return root;
+        }
+    }
+    return freeBSDRoot;
+#endif
+}
+
 QString probePythonPath(const QString &path)
 {
     for (const char *suffix : {"", "3", "2", "1"}) {
@@ -61,16 +85,18 @@ QString getDefaultPath(const QString &key)
         return QDir::homePath() + QStringLiteral("/.indiwebmanager");
     }
     if (key == QLatin1String("GSCPath")) {
-        return QStringLiteral("/usr/local/share/gsc");
+        return installationRoot(QStringLiteral("/share/gsc")) + QStringLiteral("/share/gsc");
     }
+    // The prefix is where indiserver is; the drivers may come from another root.
+    const QString indiServer = QStringLiteral("/bin/indiserver");
     if (key == QLatin1String("INDIPrefix")) {
-        return QStringLiteral("/usr/local/bin");
+        return installationRoot(indiServer) + QStringLiteral("/bin");
     }
     if (key == QLatin1String("INDIServerPath")) {
-        return QStringLiteral("/usr/local/bin/");
+        return installationRoot(indiServer) + QStringLiteral("/bin/");
     }
     if (key == QLatin1String("INDIDriversPath")) {
-        return QStringLiteral("/usr/local/share/indi");
+        return installationRoot(QStringLiteral("/share/indi")) + QStringLiteral("/share/indi");
     }
     if (key == QLatin1String("INDIConfigPath")) {
         return QDir::homePath() + QStringLiteral("/.indi");

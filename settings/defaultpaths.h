@@ -4,10 +4,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The per-system default of a path, host or port setting, by its key (matched exactly).
 // Any other key gives a null string. Reads the environment, the file system and the host
-// name on every call.
+// name on every call. The INDI and GSC paths are taken from the first installation root
+// that holds them, /usr/local when none does (and always on FreeBSD).
 QString getDefaultPath(const QString &key);
 
 // The first of path, path + "3", path + "2", path + "1" that exists, or an empty string.
@@ -15,8 +17,12 @@ QString probePythonPath(const QString &path);
 
 namespace DefaultPaths
 {
-// Folder that the Python search looks under when it tests whether a candidate exists;
-// empty means the real root. The search still returns the candidate's own path, so
-// only tests set this, to run the search against a prepared folder tree.
+// Folder that the searches look under when they test whether a candidate exists;
+// empty means the real root. They still return the candidate's own path, so only
+// tests set this, to run the searches against a prepared folder tree.
 extern QString fileSystemRoot;
+
+// Where INDI may be installed, in the order tried: /usr/local (FreeBSD, source
+// builds), /usr (Linux distributions), /opt/homebrew (macOS with Homebrew).
+QStringList installationRoots();
 }
