@@ -156,6 +156,14 @@ class PreferencesFormTest : public QObject
                      u"If enabled, this will create a startup file for Linux (service file in systemd) or OS X (plist file in Launch Agents) that will "
                      u"automatically launch Telvane on system startup.  If disabled, it will delete that startup file.  For Linux, it requires an admin "
                      u"password to do these things, but not on OS X.  "_s)},
+            {u"startAtLoginLabel"_s, label, 14, 0, text(u"Start at login"_s)},
+            {u"startAtLogin"_s,
+             box,
+             14,
+             2,
+             withTip(checkBox(u"Enable"_s, false),
+                     u"If enabled, Telvane starts with its window hidden whenever you log in to the desktop, through an autostart entry in your own "
+                     u"configuration folder. It needs no admin password and works on Wayland and in VNC sessions too."_s)},
         };
     }
 

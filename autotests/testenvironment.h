@@ -3,7 +3,9 @@
 #include "externalprograms.h"
 #include "hostentries.h"
 #include "messagebox.h"
+#include "notifications.h"
 #include "options.h"
+#include "tray.h"
 
 #include <QDir>
 #include <QHostAddress>
@@ -13,8 +15,9 @@
 
 // Everything a test of the main window needs so that nothing outside the test is
 // read, written, run or contacted: a scratch home and configuration, message boxes
-// answered with their default, no web manager or killall of the system's, and the
-// web manager looked for on a loopback port where nothing listens.
+// answered with their default, no web manager or killall of the system's, the
+// web manager looked for on a loopback port where nothing listens, a tray that is
+// there, and desktop notifications recorded instead of sent.
 class TestEnvironment
 {
 public:
@@ -37,11 +40,17 @@ public:
             messages.append(request);
             return MessageAnswer{};
         });
+        TrayPresence::setOverride(true);
+        Notifications::setSender([this](const Notifications::Event &event) {
+            notifications.append(event);
+        });
     }
 
     ~TestEnvironment()
     {
         MessageBox::setAnswerer({});
+        TrayPresence::setOverride({});
+        Notifications::setSender({});
     }
 
     // Host "localhost" with one loopback interface "lo": 127.0.0.1 and ::1.
@@ -64,4 +73,5 @@ public:
 
     QTemporaryDir home;
     QList<MessageRequest> messages;
+    QList<Notifications::Event> notifications;
 };

@@ -9,11 +9,11 @@
 #include <KLocalizedString>
 #include <KPageWidget>
 #include <KPageWidgetModel>
+#include <KStatusNotifierItem>
 
 #include <QCheckBox>
 #include <QDirIterator>
 #include <QMenu>
-#include <QSystemTrayIcon>
 #include <QTest>
 
 #include <clocale>
@@ -121,7 +121,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QString, german);
-        QCOMPARE(text, german);
+        // The accelerator manager marks a letter of menu texts; the words are the catalogue's.
+        QCOMPARE(KLocalizedString::removeAcceleratorMarker(text), german);
     }
 
     void firstRunMessage()
@@ -150,7 +151,7 @@ private Q_SLOTS:
 
     void trayMenuStaysEnglish()
     {
-        auto *tray = window->findChild<QSystemTrayIcon *>();
+        auto *tray = window->findChild<KStatusNotifierItem *>();
         QVERIFY(tray);
         QStringList texts;
         const auto actions = tray->contextMenu()->actions();

@@ -9,8 +9,14 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "tray.h"
+
+#include <optional>
+
+class KStatusNotifierItem;
 class QAction;
 class QCloseEvent;
+class QShowEvent;
 class QJsonDocument;
 class QUrl;
 
@@ -26,8 +32,20 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    // startHidden: hide (or, without a tray, minimise) the window right after start,
+    // as the AutoHideTelvane setting does.
+    explicit MainWindow(QWidget *parent = nullptr, bool startHidden = false);
     ~MainWindow() override;
+
+    // Another start of the program asked for this window: show it, in front.
+    void bringToFront();
+
+    // Something stopped that nobody asked to stop: a desktop notification, and the
+    // tray asks for attention until the window is shown. Never called for a stop
+    // that the user asked for.
+    void reportServerStopped(const QString &profile);
+    void reportManagerEnded(QProcess::ExitStatus status, int exitCode, const QString &lastLine);
+    void reportManagerNotAnswering();
 
     // Status indicators: field text, style sheet, tray text and icon together.
     void setINDIServerIndicator(bool online);
@@ -66,6 +84,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private Q_SLOTS:
     void openWebManager();
@@ -86,6 +105,12 @@ private:
     friend struct MainWindowTestAccess;
 
     void showAboutBox();
+    // Hides the window into the tray, or minimises it where no tray could bring it back.
+    void hideWindow();
+    void toggleFromTray();
+    // Writes to the tray item only what differs from what it shows already.
+    void updateTray();
+    void setTrayAttention(bool attention);
     void stopOwnWebManagerBeforeExit();
     // The port of the manager link, shown with the link whenever a host is chosen.
     void showManagerPort();
@@ -97,6 +122,13 @@ private:
     QTimer statusTimer;
     QAction *managerStatusAction = nullptr;
     QAction *serverStatusAction = nullptr;
+    KStatusNotifierItem *trayItem = nullptr;
+    TrayPresence *trayPresence = nullptr;
+    // What the indicators and the tray show now; unset until first written.
+    std::optional<bool> shownManagerOnline;
+    std::optional<bool> shownServerOnline;
+    std::optional<TrayState> shownTrayState;
+    bool trayAttention = false;
     QStringList shownProfiles;
     QString shownActiveProfile;
     QString shownDrivers;
