@@ -51,7 +51,7 @@ int main(int argc, char *argv[])
     }
 
     auto *window = new MainWindow(nullptr, parser.isSet(hidden));
-    QObject::connect(&service, &KDBusService::activateRequested, window, &MainWindow::bringToFront);
+    window->followSecondStarts(service);
     window->show();
     const int result = app.exec();
     delete window;

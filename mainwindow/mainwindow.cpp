@@ -13,6 +13,7 @@
 #include "options.h"
 
 #include <KAcceleratorManager>
+#include <KDBusService>
 #include <KLocalizedString>
 #include <KStandardShortcut>
 #include <KStatusNotifierItem>
@@ -319,6 +320,11 @@ void MainWindow::showAndRaise()
 void MainWindow::bringToFront()
 {
     showAndRaise();
+}
+
+void MainWindow::followSecondStarts(KDBusService &service)
+{
+    connect(&service, &KDBusService::activateRequested, this, &MainWindow::bringToFront);
 }
 
 void MainWindow::hideWindow()

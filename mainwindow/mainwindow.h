@@ -13,6 +13,7 @@
 
 #include <optional>
 
+class KDBusService;
 class KStatusNotifierItem;
 class QAction;
 class QCloseEvent;
@@ -39,6 +40,8 @@ public:
 
     // Another start of the program asked for this window: show it, in front.
     void bringToFront();
+    // Every later start of the program hands over to this window through the service.
+    void followSecondStarts(KDBusService &service);
 
     // Something stopped that nobody asked to stop: a desktop notification, and the
     // tray asks for attention until the window is shown. Never called for a stop

@@ -6,6 +6,7 @@
 #include "opsmanager.h"
 #include "options.h"
 
+#include <KAcceleratorManager>
 #include <KConfigDialog>
 #include <KLocalizedString>
 #include <KPageWidgetItem>
@@ -34,6 +35,8 @@ void MainWindow::showPreferences()
         QWhatsThis::enterWhatsThisMode();
     });
     dialog->addActionButton(whatsThis);
+    // Keyboard accelerators for the pages' boxes and the buttons, chosen where the texts allow.
+    KAcceleratorManager::manage(dialog);
 
     dialog->show();
 }
