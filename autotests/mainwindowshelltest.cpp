@@ -305,6 +305,32 @@ private Q_SLOTS:
         QVERIFY(window.isVisible());
     }
 
+    // --hidden hides the window as AutoHideTelvane does, whatever the setting says.
+    void startHidden_data()
+    {
+        QTest::addColumn<bool>("tray");
+        QTest::newRow("tray") << true;
+        QTest::newRow("no tray") << false;
+    }
+
+    void startHidden()
+    {
+        QFETCH(bool, tray);
+        Options::setAutoHideTelvane(false);
+        TrayPresence::setOverride(tray);
+        const auto restoreTray = qScopeGuard([] {
+            TrayPresence::setOverride(true);
+        });
+        MainWindow window(nullptr, true);
+        QVERIFY(window.isVisible());
+        if (tray) {
+            QTRY_VERIFY(!window.isVisible());
+        } else {
+            QTRY_VERIFY(window.isMinimized());
+            QVERIFY(window.isVisible());
+        }
+    }
+
     void notifications_data()
     {
         QTest::addColumn<int>("event");

@@ -9,6 +9,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVariant>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -106,7 +107,12 @@ void render(const ItemView &view, const QString &file)
     titleFont.setBold(true);
     QFont textFont;
     textFont.setPixelSize(14);
-    const int width = 460;
+    const QString statusLine = QStringLiteral("Status: %1 (read over D-Bus by the stand-in watcher)").arg(view.status);
+    int textWidth = QFontMetrics(titleFont).horizontalAdvance(view.title);
+    for (const QString &line : lines + QStringList{statusLine}) {
+        textWidth = qMax(textWidth, QFontMetrics(textFont).horizontalAdvance(line));
+    }
+    const int width = 92 + textWidth + 16;
     const int height = 40 + 22 * (lines.size() + 2);
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(QColor(0x31, 0x36, 0x3b));
@@ -130,7 +136,7 @@ void render(const ItemView &view, const QString &file)
         y += 22;
     }
     painter.setPen(QColor(0xa0, 0xa0, 0xa0));
-    painter.drawText(QPoint(92, y + 6), QStringLiteral("Status: %1 (read over D-Bus by the stand-in watcher)").arg(view.status));
+    painter.drawText(QPoint(92, y + 6), statusLine);
     painter.end();
     image.save(file);
 }
