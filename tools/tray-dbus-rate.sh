@@ -16,26 +16,8 @@ fi
 
 program="$1" watcher="$2" seconds="$3" tooltip="${4:-}"
 home="$(mktemp -d)"
-port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
-mkdir -p "$home/venv/bin" "$home/.config"
-cp "$repo/autotests/fakes/fake-indi-web.py" "$home/venv/bin/indi-web"
-chmod +x "$home/venv/bin/indi-web"
-cat >"$home/.config/Telvanerc" <<CONFIG
-[PythonAndGSCOptions]
-INDIWebVENVPath=$home/venv
-INDIWebVENVPathDefault=false
-SystemPython=$(command -v python3)
-SystemPythonDefault=false
-
-[NetworkConfiguration]
-ManagerHostNameOrIP=127.0.0.1
-
-[ManagerConfiguration]
-AutoLaunchManager=true
-AutoHideTelvane=false
-ManagerPortNumber=$port
-ManagerPortNumberDefault=false
-CONFIG
+. "$repo/tools/demo-home.sh"
+demo_home "$home"
 
 if [ -n "$tooltip" ]; then
     "$watcher" --render "$tooltip" >"$home/watcher.log" &
@@ -51,17 +33,7 @@ done
 
 HOME="$home" XDG_CONFIG_HOME="$home/.config" setsid "$program" >"$home/telvane.log" 2>&1 &
 app=$!
-python3 - "$port" <<'PY'
-import sys, time, urllib.request
-base = "http://127.0.0.1:%s" % sys.argv[1]
-for _ in range(100):
-    try:
-        urllib.request.urlopen(base + "/api/server/status", timeout=1)
-        break
-    except OSError:
-        time.sleep(0.1)
-urllib.request.urlopen(urllib.request.Request(base + "/api/server/start/Simulators", method="POST"), timeout=2)
-PY
+demo_start_server
 # Let the program see the running server and settle.
 sleep 5
 dbus-monitor --session "type='signal'" >"$home/monitor.log" 2>&1 &
