@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -409,6 +410,31 @@ private Q_SLOTS:
         }
         QVERIFY(quitFound);
         QVERIFY(KStandardShortcut::shortcut(KStandardShortcut::Quit).contains(QKeySequence(Qt::CTRL | Qt::Key_Q)));
+    }
+
+    void keysOpenMenus_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("Alt+T") << int(Qt::Key_T) << int(Qt::AltModifier) << "menuTelvane";
+        QTest::newRow("Alt+V") << int(Qt::Key_V) << int(Qt::AltModifier) << "menuView";
+        QTest::newRow("Alt+H") << int(Qt::Key_H) << int(Qt::AltModifier) << "menuHelp";
+        QTest::newRow("F10") << int(Qt::Key_F10) << int(Qt::NoModifier) << "menuTelvane";
+    }
+
+    void keysOpenMenus()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, menu);
+        MainWindow window;
+        window.activateWindow();
+        QTRY_VERIFY(window.isActiveWindow());
+        auto *menuBar = MainWindowTestAccess::ui(window)->menuBar;
+        QTest::keyClick(&window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(menuBar->activeAction());
+        QCOMPARE(menuBar->activeAction()->menu()->objectName(), menu);
     }
 
     void indicators_data()

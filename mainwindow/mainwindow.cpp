@@ -24,6 +24,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMenuBar>
 #include <QUrl>
 #include <QWhatsThis>
 
@@ -162,6 +163,13 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden)
     ui->actionHIde_Window->disconnect(this);
     connect(ui->actionHIde_Window, &QAction::triggered, this, &MainWindow::hideWindow);
     ui->actionPreferences->setShortcuts(KStandardShortcut::shortcut(KStandardShortcut::Preferences));
+    // F10 opens the first menu, as on most desktops.
+    auto *menuKey = new QAction(this);
+    menuKey->setShortcut(Qt::Key_F10);
+    connect(menuKey, &QAction::triggered, this, [this]() {
+        menuBar()->setActiveAction(ui->menuTelvane->menuAction());
+    });
+    addAction(menuKey);
     // Keyboard accelerators for the menus and buttons, chosen where the texts allow.
     KAcceleratorManager::manage(this);
 
@@ -305,6 +313,15 @@ void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     setTrayAttention(false);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // Brought to the front by other means than the tray: the user has seen it.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        setTrayAttention(false);
+    }
 }
 
 void MainWindow::showAndRaise()
