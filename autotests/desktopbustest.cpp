@@ -115,6 +115,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(watcherSaid("tooltip: Telvane | INDI Web Manager: Online | INDI Server: Online at 127.0.0.1:7624"), 20000);
         QVERIFY(watcherSaid("status: Active"));
         QVERIFY(watcherSaid("overlay: #27ae60"));
+        // One more whole poll, so that nothing of the first ones is still on its way.
+        manager.clearRequests();
+        QTRY_VERIFY_WITH_TIMEOUT(manager.paths("GET").count("/api/server/status") >= 2, 20000);
 
         // Every signal on this bus: the item has a connection of its own, and the
         // menu goes with it; only the bus's own greeting to the monitor is left out.
