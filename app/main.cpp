@@ -3,22 +3,55 @@
 
 #include "buildinfo.h"
 #include "childprocesses.h"
+#include "links.h"
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "quitsignals.h"
 #include "startup.h"
 
+#include <KAboutData>
+#include <KCrash>
+#include <KDBusService>
 #include <KLocalizedString>
 
 #include <QApplication>
+#include <QCommandLineParser>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationVersion(QStringLiteral(TELVANE_VERSION_STRING));
     KLocalizedString::setApplicationDomain(QByteArrayLiteral("telvane"));
+
+    KAboutData about(QStringLiteral("telvane"),
+                     i18n("Telvane"),
+                     QStringLiteral(TELVANE_VERSION_STRING),
+                     i18n("Runs the INDI Web Manager and starts or stops the INDI server"),
+                     KAboutLicense::GPL_V2,
+                     QString(),
+                     QString(),
+                     QString(Links::projectPage));
+    about.setOrganizationDomain(QByteArrayLiteral("telvane.org"));
     // Lets the desktop match the window to its desktop entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.telvane.Telvane"));
+    about.setDesktopFileName(QStringLiteral("org.telvane.Telvane"));
+    about.setTranslator(i18nc("NAME OF TRANSLATORS", "Your names"), QString());
+    KAboutData::setApplicationData(about);
+
+    QCommandLineParser parser;
+    about.setupCommandLine(&parser);
+    const QCommandLineOption hidden(QStringLiteral("hidden"), i18n("Start with the window hidden in the tray, or minimised where there is no tray."));
+    parser.addOption(hidden);
+    parser.process(app);
+    about.processCommandLine(&parser);
+
+    KCrash::initialize();
+
+    // A second start hands over to the running program, which comes to the front,
+    // and ends here with 0 before anything is asked or stopped. Without a session
+    // bus the program still runs, on its own.
+    KDBusService service(KDBusService::Unique | KDBusService::NoExitOnFailure);
+
+    // From here on the program supervises its web manager and everything it starts,
+    // and a SIGTERM, SIGINT or SIGHUP ends it like the tray's Quit.
     ChildProcesses::superviseChildren(&app);
     quitOnSignals();
 
@@ -27,7 +60,8 @@ int main(int argc, char *argv[])
                                 i18n("Please do not run Telvane as sudo or root. This is not supported.  It will cause issues and is not good practice"));
     }
 
-    auto *window = new MainWindow();
+    auto *window = new MainWindow(nullptr, parser.isSet(hidden));
+    window->followSecondStarts(service);
     window->show();
     const int result = app.exec();
     delete window;

@@ -6,12 +6,13 @@
 #include "mainwindowtestaccess.h"
 #include "testenvironment.h"
 
+#include <KStatusNotifierItem>
+
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QHostInfo>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QSystemTrayIcon>
 #include <QTest>
 
 #include <memory>
@@ -435,7 +436,7 @@ private Q_SLOTS:
         auto *ui = MainWindowTestAccess::ui(*window);
         ui->openWebManager->click();
         ui->configureINDIServer->click();
-        const auto actions = window->findChild<QSystemTrayIcon *>()->contextMenu()->actions();
+        const auto actions = window->findChild<KStatusNotifierItem *>()->contextMenu()->actions();
         for (QAction *action : actions) {
             if (action->text() == QStringLiteral("Open Web Manager")) {
                 action->trigger();

@@ -10,21 +10,51 @@
 
 #include "links.h"
 
+#include <KLocalizedString>
+#include <KStandardShortcut>
+#include <KStatusNotifierItem>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStyleOptionComboBox>
-#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+
+// Counts the events of one type that reach the objects it watches.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QEvent::Type type, int *count)
+        : type(type)
+        , count(count)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == type) {
+            ++*count;
+        }
+        return false;
+    }
+
+private:
+    QEvent::Type type;
+    int *count;
+};
+
+Q_DECLARE_METATYPE(TrayLight)
 
 class MainWindowShellTest : public QObject
 {
@@ -104,33 +134,45 @@ private Q_SLOTS:
 
     void trayClickShowsWindow_data()
     {
-        QTest::addColumn<QSystemTrayIcon::ActivationReason>("reason");
+        QTest::addColumn<QString>("before");
         QTest::addColumn<bool>("shown");
-        QTest::newRow("click") << QSystemTrayIcon::Trigger << true;
-        QTest::newRow("double click") << QSystemTrayIcon::DoubleClick << false;
-        QTest::newRow("middle click") << QSystemTrayIcon::MiddleClick << false;
-        QTest::newRow("context") << QSystemTrayIcon::Context << false;
+        QTest::newRow("hidden") << "hidden" << true;
+        QTest::newRow("minimised") << "minimised" << true;
+        QTest::newRow("in front") << "in front" << false;
     }
 
+    // A click on the tray item brings the window to the front, or hides it when it is there.
     void trayClickShowsWindow()
     {
-        QFETCH(QSystemTrayIcon::ActivationReason, reason);
+        QFETCH(QString, before);
         QFETCH(bool, shown);
         MainWindow window;
-        auto *tray = window.findChild<QSystemTrayIcon *>();
+        auto *tray = window.findChild<KStatusNotifierItem *>();
         QVERIFY(tray);
-        window.hide();
+        if (before == QLatin1String("hidden")) {
+            window.hide();
+        } else if (before == QLatin1String("minimised")) {
+            window.showMinimized();
+            QTRY_VERIFY(window.isMinimized());
+        } else {
+            window.activateWindow();
+            QTRY_VERIFY(window.isActiveWindow());
+        }
 
-        Q_EMIT tray->activated(reason);
+        tray->activate();
 
-        QCOMPARE(window.isVisible(), shown);
+        QTRY_COMPARE(window.isVisible(), shown);
+        if (shown) {
+            QTRY_VERIFY(!window.isMinimized());
+        }
     }
 
     void trayMenuHasPlainEntries()
     {
         MainWindow window;
-        auto *tray = window.findChild<QSystemTrayIcon *>();
+        auto *tray = window.findChild<KStatusNotifierItem *>();
         QVERIFY(tray);
+        QVERIFY(!tray->standardActionsEnabled());
         QStringList texts;
         const auto actions = tray->contextMenu()->actions();
         for (const QAction *action : actions) {
@@ -146,6 +188,259 @@ private Q_SLOTS:
                               QStringLiteral("-"),
                               QStringLiteral("Open Web Manager"),
                               QStringLiteral("Quit")}));
+    }
+
+    void trayFollowsIndicators_data()
+    {
+        QTest::addColumn<bool>("manager");
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<bool>("attention");
+        QTest::addColumn<TrayLight>("light");
+        QTest::addColumn<KStatusNotifierItem::ItemStatus>("status");
+        QTest::addColumn<QString>("subTitle");
+        QTest::newRow("both online") << true << true << false << TrayLight::Green << KStatusNotifierItem::Active
+                                     << "INDI Web Manager: Online\nINDI Server: Online at 127.0.0.1:7624";
+        QTest::newRow("manager only") << true << false << false << TrayLight::Amber << KStatusNotifierItem::Active
+                                      << "INDI Web Manager: Online\nINDI Server: Offline";
+        QTest::newRow("all offline") << false << false << false << TrayLight::Red << KStatusNotifierItem::Passive
+                                     << "INDI Web Manager: Offline\nINDI Server: Offline";
+        QTest::newRow("stopped on its own") << false << false << true << TrayLight::Red << KStatusNotifierItem::NeedsAttention
+                                            << "INDI Web Manager: Offline\nINDI Server: Offline";
+        QTest::newRow("server stopped on its own") << true << false << true << TrayLight::Amber << KStatusNotifierItem::NeedsAttention
+                                                   << "INDI Web Manager: Online\nINDI Server: Offline";
+    }
+
+    void trayFollowsIndicators()
+    {
+        QFETCH(bool, manager);
+        QFETCH(bool, server);
+        QFETCH(bool, attention);
+        QFETCH(TrayLight, light);
+        QFETCH(KStatusNotifierItem::ItemStatus, status);
+        QFETCH(QString, subTitle);
+        MainWindow window;
+        auto *tray = window.findChild<KStatusNotifierItem *>();
+        window.setWebManagerIndicator(manager);
+        window.setINDIServerIndicator(server);
+        MainWindowTestAccess::ui(window)->displayINDIServerPath->setText(QStringLiteral("127.0.0.1:7624"));
+        environment->notifications.clear();
+        if (attention) {
+            server ? window.reportServerStopped(QStringLiteral("Simulators")) : window.reportManagerNotAnswering();
+        }
+
+        QCOMPARE(tray->status(), status);
+        QCOMPARE(tray->toolTipTitle(), QStringLiteral("Telvane"));
+        QCOMPARE(tray->toolTipSubTitle(), subTitle);
+        QCOMPARE(tray->overlayIconPixmap().pixmap(16).toImage(), trayLightIcon(light).pixmap(16).toImage());
+        QCOMPARE(environment->notifications.size(), attention ? 1 : 0);
+
+        // Attention lasts until the window is shown.
+        window.hide();
+        window.show();
+        QCOMPARE(tray->status(), manager ? KStatusNotifierItem::Active : KStatusNotifierItem::Passive);
+    }
+
+    // Nothing is written again that shows already: no repaint, no tray menu sent anew.
+    void unchangedIndicatorsWriteNothing()
+    {
+        MainWindow window;
+        auto *ui = MainWindowTestAccess::ui(window);
+        window.setWebManagerIndicator(true);
+        window.setINDIServerIndicator(true);
+        ui->displayINDIServerPath->setText(QStringLiteral("127.0.0.1:7624"));
+        QSignalSpy managerEntry(MainWindowTestAccess::managerStatusAction(window), &QAction::changed);
+        QSignalSpy serverEntry(MainWindowTestAccess::serverStatusAction(window), &QAction::changed);
+        int styleChanges = 0;
+        EventCounter counter(QEvent::StyleChange, &styleChanges);
+        ui->statusDisplay->installEventFilter(&counter);
+        ui->serverStatusDisplay->installEventFilter(&counter);
+
+        for (int tick = 0; tick < 3; ++tick) {
+            window.setWebManagerIndicator(true);
+            window.setINDIServerIndicator(true);
+            ui->displayINDIServerPath->setText(QStringLiteral("127.0.0.1:7624"));
+        }
+
+        QCOMPARE(managerEntry.size(), 0);
+        QCOMPARE(serverEntry.size(), 0);
+        QCOMPARE(styleChanges, 0);
+        window.setINDIServerIndicator(false);
+        QVERIFY(serverEntry.size() > 0);
+        QVERIFY(styleChanges > 0);
+    }
+
+    void withoutTrayHideMinimises_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("tray entry") << "Hide App Window";
+        QTest::newRow("menu action") << "actionHIde_Window";
+        QTest::newRow("close question's Escape") << "close";
+        QTest::newRow("tray lost while hidden") << "";
+    }
+
+    void withoutTrayHideMinimises()
+    {
+        QFETCH(QString, how);
+        MainWindow window;
+        const auto restoreTray = qScopeGuard([] {
+            TrayPresence::setOverride(true);
+        });
+        if (how.isEmpty()) {
+            window.hide();
+            TrayPresence::setOverride(false);
+            Q_EMIT window.findChild<TrayPresence *>()->availabilityChanged(false);
+        } else if (how == QLatin1String("close")) {
+            TrayPresence::setOverride(false);
+            QVERIFY(!window.close());
+        } else {
+            TrayPresence::setOverride(false);
+            const auto actions = window.findChild<KStatusNotifierItem *>()->contextMenu()->actions();
+            for (QAction *action : actions + QList<QAction *>{MainWindowTestAccess::ui(window)->actionHIde_Window}) {
+                if (action->text() == how || action->objectName() == how) {
+                    action->trigger();
+                }
+            }
+        }
+
+        QVERIFY(window.isVisible());
+        QTRY_VERIFY(window.isMinimized());
+
+        // The tray's "Show App Window" brings it back.
+        TrayPresence::setOverride(true);
+        window.bringToFront();
+        QTRY_VERIFY(!window.isMinimized());
+        QVERIFY(window.isVisible());
+    }
+
+    // --hidden hides the window as AutoHideTelvane does, whatever the setting says.
+    void startHidden_data()
+    {
+        QTest::addColumn<bool>("tray");
+        QTest::newRow("tray") << true;
+        QTest::newRow("no tray") << false;
+    }
+
+    void startHidden()
+    {
+        QFETCH(bool, tray);
+        Options::setAutoHideTelvane(false);
+        TrayPresence::setOverride(tray);
+        const auto restoreTray = qScopeGuard([] {
+            TrayPresence::setOverride(true);
+        });
+        MainWindow window(nullptr, true);
+        QVERIFY(window.isVisible());
+        if (tray) {
+            QTRY_VERIFY(!window.isVisible());
+        } else {
+            QTRY_VERIFY(window.isMinimized());
+            QVERIFY(window.isVisible());
+        }
+    }
+
+    void notifications_data()
+    {
+        QTest::addColumn<int>("event");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("server") << 0 << "serverStopped" << "INDI server stopped"
+                                << "The INDI server of the profile \"Simulators\" stopped although nobody asked it to.";
+        QTest::newRow("manager exit") << 1 << "managerEnded" << "INDI Web Manager ended unexpectedly"
+                                      << "It ended with exit code 1. Its last output line was:\nOSError: [Errno 98] Address already in use";
+        QTest::newRow("manager signal") << 2 << "managerEnded" << "INDI Web Manager ended unexpectedly" << "It ended with signal 9.";
+        QTest::newRow("not answering") << 3 << "managerNotAnswering" << "INDI Web Manager not answering"
+                                       << "The INDI Web Manager is running but has not answered the status requests for a while.";
+    }
+
+    void notifications()
+    {
+        QFETCH(int, event);
+        QFETCH(QString, id);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        MainWindow window;
+        environment->notifications.clear();
+        switch (event) {
+        case 0:
+            window.reportServerStopped(QStringLiteral("Simulators"));
+            break;
+        case 1:
+            window.reportManagerEnded(QProcess::NormalExit, 1, QStringLiteral("OSError: [Errno 98] Address already in use\n"));
+            break;
+        case 2:
+            window.reportManagerEnded(QProcess::CrashExit, 9, QString());
+            break;
+        default:
+            window.reportManagerNotAnswering();
+        }
+        QCOMPARE(environment->notifications.size(), 1);
+        QCOMPARE(environment->notifications.first().id, id);
+        QCOMPARE(environment->notifications.first().title, title);
+        QCOMPARE(environment->notifications.first().text, text);
+    }
+
+    // The user's own stop of the web manager and of the INDI server notifies nothing.
+    void userStopsNotifyNothing()
+    {
+        MainWindow window;
+        environment->notifications.clear();
+        MainWindowTestAccess::stopINDIServer(window);
+        MainWindowTestAccess::stopWebManager(window);
+        window.setManagerOffline();
+        QVERIFY(environment->notifications.isEmpty());
+        QCOMPARE(window.findChild<KStatusNotifierItem *>()->status(), KStatusNotifierItem::Passive);
+    }
+
+    void acceleratorsAndShortcuts()
+    {
+        MainWindow window;
+        auto *ui = MainWindowTestAccess::ui(window);
+        QSet<QChar> letters;
+        for (const QMenu *menu : {ui->menuTelvane, ui->menuView, ui->menuHelp}) {
+            const QString title = menu->title();
+            const int marker = title.indexOf(QLatin1Char('&'));
+            QVERIFY2(marker >= 0 && marker + 1 < title.size(), qPrintable(title));
+            letters.insert(title.at(marker + 1).toLower());
+            QCOMPARE(KLocalizedString::removeAcceleratorMarker(title), KLocalizedString::removeAcceleratorMarker(menu->menuAction()->text()));
+        }
+        QCOMPARE(letters.size(), 3);
+        QCOMPARE(KLocalizedString::removeAcceleratorMarker(ui->menuHelp->title()), QStringLiteral("Help"));
+        QCOMPARE(ui->actionPreferences->shortcuts(), KStandardShortcut::shortcut(KStandardShortcut::Preferences));
+        bool quitFound = false;
+        const auto actions = window.actions();
+        for (const QAction *action : actions) {
+            if (action->text() == QLatin1String("Quit")) {
+                quitFound = action->shortcuts() == KStandardShortcut::shortcut(KStandardShortcut::Quit);
+            }
+        }
+        QVERIFY(quitFound);
+        QVERIFY(KStandardShortcut::shortcut(KStandardShortcut::Quit).contains(QKeySequence(Qt::CTRL | Qt::Key_Q)));
+    }
+
+    void keysOpenMenus_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("Alt+T") << int(Qt::Key_T) << int(Qt::AltModifier) << "menuTelvane";
+        QTest::newRow("Alt+V") << int(Qt::Key_V) << int(Qt::AltModifier) << "menuView";
+        QTest::newRow("Alt+H") << int(Qt::Key_H) << int(Qt::AltModifier) << "menuHelp";
+        QTest::newRow("F10") << int(Qt::Key_F10) << int(Qt::NoModifier) << "menuTelvane";
+    }
+
+    void keysOpenMenus()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, menu);
+        MainWindow window;
+        window.activateWindow();
+        QTRY_VERIFY(window.isActiveWindow());
+        auto *menuBar = MainWindowTestAccess::ui(window)->menuBar;
+        QTest::keyClick(&window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(menuBar->activeAction());
+        QCOMPARE(menuBar->activeAction()->menu()->objectName(), menu);
     }
 
     void indicators_data()

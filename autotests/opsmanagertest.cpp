@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "opsmanager.h"
+#include "autostartentry.h"
 #include "childprocesses.h"
 #include "defaultpaths.h"
 #include "inputdialogs.h"
@@ -324,6 +325,65 @@ private Q_SLOTS:
         bool found = !installed;
         QVERIFY(QMetaObject::invokeMethod(&page, "checkLaunchAtStartup", Q_RETURN_ARG(bool, found)));
         QCOMPARE(found, installed);
+    }
+
+    void autostartEntryText_data()
+    {
+        QTest::addColumn<QString>("desktopFile");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("installed file") << "[Desktop Entry]\nType=Application\nName=Telvane\nName[de]=Telvane\nExec=telvane %U\n"
+                                           "Icon=org.telvane.Telvane\nActions=Quit;\nDBusActivatable=false\n\n[Desktop Action Quit]\nName=Quit\nExec=true\n"
+                                        << "[Desktop Entry]\nType=Application\nName=Telvane\nName[de]=Telvane\nExec=telvane --hidden\n"
+                                           "Icon=org.telvane.Telvane\n";
+        QTest::newRow("no Exec line") << "[Desktop Entry]\nType=Application\nName=Telvane\n"
+                                      << "[Desktop Entry]\nType=Application\nName=Telvane\nExec=telvane --hidden\n";
+    }
+
+    void autostartEntryText()
+    {
+        QFETCH(QString, desktopFile);
+        QFETCH(QString, entry);
+        QCOMPARE(AutostartEntry::text(desktopFile), entry);
+    }
+
+    // The box writes the entry into the configuration folder and removes it again,
+    // and after the page's first check it shows whether the entry is there.
+    void startAtLoginWritesAndRemoves()
+    {
+        const QString entry = AutostartEntry::path();
+        QVERIFY2(entry.startsWith(home() + QLatin1Char('/')), qPrintable(entry));
+        QVERIFY(entry.endsWith(QStringLiteral("/autostart/org.telvane.Telvane.desktop")));
+        QFile::remove(entry);
+        OpsManager page(window);
+        auto *box = child<QCheckBox>(&page, "startAtLogin");
+        QTest::qWait(150);
+        QVERIFY(!box->isChecked());
+
+        box->click();
+        QVERIFY(box->isChecked());
+        QVERIFY(QFileInfo::exists(entry));
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(text.contains(QStringLiteral("\nExec=telvane --hidden\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\nName=Telvane\n")), qPrintable(text));
+        const QString validate = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        if (!validate.isEmpty()) {
+            QProcess check;
+            check.setProcessChannelMode(QProcess::MergedChannels);
+            check.start(validate, {entry});
+            QVERIFY(check.waitForFinished(30000));
+            const QByteArray output = check.readAll();
+            QVERIFY2(check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0 && !output.contains("error:"), output.constData());
+        }
+        QVERIFY(environment->messages.isEmpty());
+
+        OpsManager reopened(window);
+        QTRY_VERIFY(child<QCheckBox>(&reopened, "startAtLogin")->isChecked());
+
+        box->click();
+        QVERIFY(!box->isChecked());
+        QVERIFY(!QFileInfo::exists(entry));
     }
 
     void unitFileText_data()

@@ -7,7 +7,9 @@
 #include "externalprograms.h"
 #include "hostentries.h"
 #include "messagebox.h"
+#include "notifications.h"
 #include "options.h"
+#include "tray.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,10 +23,12 @@
 
 // Everything a test of the main window needs so that nothing outside the test is
 // read, written, run or contacted: a scratch home and configuration, message boxes
-// answered with their default, no web manager or killall of the system's, and the
-// web manager looked for on a loopback port where nothing listens. Each seam it sets
-// is put back when the environment ends: the network provider and the message box
-// answerer, which cannot be read back, to the machine's and the real boxes.
+// answered with their default, no web manager or killall of the system's, the
+// web manager looked for on a loopback port where nothing listens, a tray that is
+// there, and desktop notifications recorded instead of sent. Each seam it sets
+// is put back when the environment ends: the network provider, the message box
+// answerer, the tray and the notification sender, which cannot be read back, to
+// the machine's and the real ones.
 class TestEnvironment
 {
 public:
@@ -71,6 +75,14 @@ public:
         MessageBox::setAnswerer([this](const MessageRequest &request) {
             messages.append(request);
             return MessageAnswer{};
+        });
+        restorers.prepend([]() {
+            TrayPresence::setOverride({});
+            Notifications::setSender({});
+        });
+        TrayPresence::setOverride(true);
+        Notifications::setSender([this](const Notifications::Event &event) {
+            notifications.append(event);
         });
     }
 
@@ -124,6 +136,7 @@ public:
 
     QTemporaryDir home;
     QList<MessageRequest> messages;
+    QList<Notifications::Event> notifications;
 
 private:
     // Run last-set first, so that a seam set twice ends as it was before both.

@@ -14,13 +14,13 @@
 #include <KLocalizedString>
 #include <KPageWidget>
 #include <KPageWidgetModel>
+#include <KStatusNotifierItem>
 
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
-#include <QSystemTrayIcon>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -252,7 +252,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, where);
         QFETCH(QString, german);
-        QCOMPARE(shownText(where), german);
+        // The accelerator manager marks a letter of menu texts; the words are the catalogue's.
+        QCOMPARE(KLocalizedString::removeAcceleratorMarker(shownText(where)), german);
     }
 
     // Every text of the three forms and of the settings is looked up in the catalogue:
@@ -328,7 +329,7 @@ private Q_SLOTS:
 
     void trayMenuStaysEnglish()
     {
-        auto *tray = window->findChild<QSystemTrayIcon *>();
+        auto *tray = window->findChild<KStatusNotifierItem *>();
         QVERIFY(tray);
         QStringList texts;
         const auto actions = tray->contextMenu()->actions();

@@ -12,11 +12,16 @@
 #include "links.h"
 #include "managerlog.h"
 #include "messagebox.h"
+#include "notifications.h"
 #include "options.h"
 #include "profilebox.h"
 #include "settingsfile.h"
 
+#include <KAcceleratorManager>
+#include <KDBusService>
 #include <KLocalizedString>
+#include <KStandardShortcut>
+#include <KStatusNotifierItem>
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,7 +29,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMenu>
-#include <QSystemTrayIcon>
+#include <QMenuBar>
 #include <QUrl>
 #include <QWhatsThis>
 
@@ -42,7 +47,7 @@ void openLink(QLatin1StringView address)
 }
 }
 
-MainWindow::MainWindow(QWidget *parent)
+MainWindow::MainWindow(QWidget *parent, bool startHidden)
     : QMainWindow(parent)
     , ui(new Ui::MainWindow)
 {
@@ -60,7 +65,8 @@ MainWindow::MainWindow(QWidget *parent)
 
     setWindowIcon(QIcon(logo));
 
-    auto *trayMenu = new QMenu(this);
+    // Owned by the tray item, which deletes it.
+    auto *trayMenu = new QMenu();
     managerStatusAction = new QAction(QIcon(redLight), QStringLiteral("Web Manager: Offline"), this);
     managerStatusAction->setIconVisibleInMenu(true);
     trayMenu->addAction(managerStatusAction);
@@ -69,7 +75,7 @@ MainWindow::MainWindow(QWidget *parent)
     trayMenu->addAction(serverStatusAction);
     trayMenu->addSeparator();
     auto *hideAction = new QAction(QStringLiteral("Hide App Window"), this);
-    connect(hideAction, &QAction::triggered, this, &QWidget::hide);
+    connect(hideAction, &QAction::triggered, this, &MainWindow::hideWindow);
     trayMenu->addAction(hideAction);
     auto *showAction = new QAction(QStringLiteral("Show App Window"), this);
     connect(showAction, &QAction::triggered, this, &MainWindow::showAndRaise);
@@ -81,16 +87,30 @@ MainWindow::MainWindow(QWidget *parent)
     auto *quitAction = new QAction(QStringLiteral("Quit"), this);
     connect(quitAction, &QAction::triggered, this, &QCoreApplication::quit);
     trayMenu->addAction(quitAction);
+    // Also in the window, so that its shortcut works there.
+    quitAction->setShortcuts(KStandardShortcut::shortcut(KStandardShortcut::Quit));
+    addAction(quitAction);
 
-    auto *trayIcon = new QSystemTrayIcon(this);
-    trayIcon->setContextMenu(trayMenu);
-    trayIcon->setIcon(QIcon(logo));
-    connect(trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger) {
-            showAndRaise();
+    trayItem = new KStatusNotifierItem(QStringLiteral("org.telvane.Telvane"), this);
+    // Our own menu and "Quit" only: no "Restore" or second "Quit" from the item.
+    trayItem->setStandardActionsEnabled(false);
+    trayItem->setCategory(KStatusNotifierItem::ApplicationStatus);
+    trayItem->setTitle(QStringLiteral("Telvane"));
+    trayItem->setIconByPixmap(QIcon(logo));
+    trayItem->setAttentionIconByPixmap(QIcon(logo));
+    trayItem->setToolTipIconByPixmap(QIcon(logo));
+    trayItem->setToolTipTitle(trayToolTipTitle());
+    trayItem->setContextMenu(trayMenu);
+    connect(trayItem, &KStatusNotifierItem::activateRequested, this, &MainWindow::toggleFromTray);
+
+    // Without a tray a hidden window could not be brought back: one hidden when the
+    // tray goes away comes back minimised.
+    trayPresence = new TrayPresence(this);
+    connect(trayPresence, &TrayPresence::availabilityChanged, this, [this](bool available) {
+        if (!available && isHidden()) {
+            showMinimized();
         }
     });
-    trayIcon->setVisible(true);
 
     QPalette tooltipPalette = QApplication::palette();
     tooltipPalette.setColor(QPalette::ToolTipBase, Qt::black);
@@ -150,6 +170,22 @@ MainWindow::MainWindow(QWidget *parent)
         QWhatsThis::enterWhatsThisMode();
     });
     connect(ui->openWebManager, &QPushButton::clicked, this, &MainWindow::openWebManager);
+    // The server address is part of the tray's tooltip.
+    connect(ui->displayINDIServerPath, &QLineEdit::textChanged, this, &MainWindow::updateTray);
+
+    // The menu action hides through the same rule as the tray entry.
+    ui->actionHIde_Window->disconnect(this);
+    connect(ui->actionHIde_Window, &QAction::triggered, this, &MainWindow::hideWindow);
+    ui->actionPreferences->setShortcuts(KStandardShortcut::shortcut(KStandardShortcut::Preferences));
+    // F10 opens the first menu, as on most desktops.
+    auto *menuKey = new QAction(this);
+    menuKey->setShortcut(Qt::Key_F10);
+    connect(menuKey, &QAction::triggered, this, [this]() {
+        menuBar()->setActiveAction(ui->menuTelvane->menuAction());
+    });
+    addAction(menuKey);
+    // Keyboard accelerators for the menus and buttons, chosen where the texts allow.
+    KAcceleratorManager::manage(this);
 
     ui->INDILogo->setPixmap(QPixmap(logo));
 
@@ -188,9 +224,9 @@ MainWindow::MainWindow(QWidget *parent)
         showPreferences();
     }
 
-    QTimer::singleShot(10, this, [this]() {
-        if (Options::autoHideTelvane()) {
-            hide();
+    QTimer::singleShot(10, this, [this, startHidden]() {
+        if (startHidden || Options::autoHideTelvane()) {
+            hideWindow();
         }
     });
 
@@ -212,18 +248,30 @@ MainWindow::~MainWindow()
 
 void MainWindow::setINDIServerIndicator(bool online)
 {
+    // Written only when it changes: every write repaints the field and sends the
+    // tray's menu over D-Bus again.
+    if (shownServerOnline == online) {
+        return;
+    }
+    shownServerOnline = online;
     ui->serverStatusDisplay->setText(online ? i18n("Online") : i18n("Offline"));
     ui->serverStatusDisplay->setStyleSheet(online ? onlineStyle : offlineStyle);
     serverStatusAction->setText(online ? QStringLiteral("INDI Server: Online") : QStringLiteral("INDI Server: Offline"));
     serverStatusAction->setIcon(QIcon(online ? greenLight : redLight));
+    updateTray();
 }
 
 void MainWindow::setWebManagerIndicator(bool online)
 {
+    if (shownManagerOnline == online) {
+        return;
+    }
+    shownManagerOnline = online;
     ui->statusDisplay->setText(online ? i18n("Online") : i18n("Offline"));
     ui->statusDisplay->setStyleSheet(online ? onlineStyle : offlineStyle);
     managerStatusAction->setText(online ? QStringLiteral("Manager: Online") : QStringLiteral("Manager: Offline"));
     managerStatusAction->setIcon(QIcon(online ? greenLight : redLight));
+    updateTray();
 }
 
 void MainWindow::setManagerOffline()
@@ -277,14 +325,110 @@ void MainWindow::closeEvent(QCloseEvent *event)
         QCoreApplication::exit(0);
     } else {
         event->ignore();
-        hide();
+        hideWindow();
+    }
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    setTrayAttention(false);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // Brought to the front by other means than the tray: the user has seen it.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        setTrayAttention(false);
     }
 }
 
 void MainWindow::showAndRaise()
 {
+    if (isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
     show();
     raise();
+    activateWindow();
+}
+
+void MainWindow::bringToFront()
+{
+    showAndRaise();
+}
+
+void MainWindow::followSecondStarts(KDBusService &service)
+{
+    connect(&service, &KDBusService::activateRequested, this, &MainWindow::bringToFront);
+}
+
+void MainWindow::hideWindow()
+{
+    if (trayPresence->available()) {
+        hide();
+    } else {
+        showMinimized();
+    }
+}
+
+void MainWindow::toggleFromTray()
+{
+    setTrayAttention(false);
+    if (isVisible() && !isMinimized() && isActiveWindow()) {
+        hideWindow();
+    } else {
+        showAndRaise();
+    }
+}
+
+void MainWindow::updateTray()
+{
+    TrayState state;
+    state.managerOnline = shownManagerOnline.value_or(false);
+    state.serverOnline = shownServerOnline.value_or(false);
+    state.serverAddress = state.serverOnline ? ui->displayINDIServerPath->text() : QString();
+    state.attention = trayAttention;
+    // The item may have left NeedsAttention by itself when it was clicked.
+    if (shownTrayState == state && trayItem->status() == trayItemStatus(state)) {
+        return;
+    }
+    if (!shownTrayState || trayLight(*shownTrayState) != trayLight(state)) {
+        trayItem->setOverlayIconByPixmap(trayLightIcon(trayLight(state)));
+    }
+    if (trayItem->status() != trayItemStatus(state)) {
+        trayItem->setStatus(trayItemStatus(state));
+    }
+    const QString subTitle = trayToolTipSubTitle(state);
+    if (trayItem->toolTipSubTitle() != subTitle) {
+        trayItem->setToolTipSubTitle(subTitle);
+    }
+    shownTrayState = state;
+}
+
+void MainWindow::setTrayAttention(bool attention)
+{
+    trayAttention = attention;
+    updateTray();
+}
+
+void MainWindow::reportServerStopped(const QString &profile)
+{
+    Notifications::notifyServerStopped(profile);
+    setTrayAttention(true);
+}
+
+void MainWindow::reportManagerEnded(QProcess::ExitStatus status, int exitCode, const QString &lastLine)
+{
+    Notifications::notifyManagerEnded(Notifications::managerEndReason(status, exitCode), lastLine);
+    setTrayAttention(true);
+}
+
+void MainWindow::reportManagerNotAnswering()
+{
+    Notifications::notifyManagerNotAnswering();
+    setTrayAttention(true);
 }
 
 void MainWindow::setLogVisible(bool visible)

@@ -19,10 +19,17 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "tray.h"
+
+#include <optional>
+
+class KDBusService;
+class KStatusNotifierItem;
 class ManagerLog;
 class QAction;
 class QCloseEvent;
 class QNetworkAccessManager;
+class QShowEvent;
 class QUrl;
 
 namespace Ui
@@ -37,8 +44,22 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    // startHidden: hide (or, without a tray, minimise) the window right after start,
+    // as the AutoHideTelvane setting does.
+    explicit MainWindow(QWidget *parent = nullptr, bool startHidden = false);
     ~MainWindow() override;
+
+    // Another start of the program asked for this window: show it, in front.
+    void bringToFront();
+    // Every later start of the program hands over to this window through the service.
+    void followSecondStarts(KDBusService &service);
+
+    // Something stopped that nobody asked to stop: a desktop notification, and the
+    // tray asks for attention until the window is shown. Never called for a stop
+    // that the user asked for.
+    void reportServerStopped(const QString &profile);
+    void reportManagerEnded(QProcess::ExitStatus status, int exitCode, const QString &lastLine);
+    void reportManagerNotAnswering();
 
     // Status indicators: field text, style sheet, tray text and icon together.
     void setINDIServerIndicator(bool online);
@@ -78,6 +99,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private Q_SLOTS:
     void openWebManager();
@@ -98,6 +121,12 @@ private:
     friend struct MainWindowTestAccess;
 
     void showAboutBox();
+    // Hides the window into the tray, or minimises it where no tray could bring it back.
+    void hideWindow();
+    void toggleFromTray();
+    // Writes to the tray item only what differs from what it shows already.
+    void updateTray();
+    void setTrayAttention(bool attention);
     void stopOwnWebManagerBeforeExit();
     // The own web manager: started (the restart keeps the failure count), ended with
     // whatever it left behind, and what happens when it ends by itself.
@@ -134,6 +163,13 @@ private:
     QTimer statusTimer;
     QAction *managerStatusAction = nullptr;
     QAction *serverStatusAction = nullptr;
+    KStatusNotifierItem *trayItem = nullptr;
+    TrayPresence *trayPresence = nullptr;
+    // What the indicators and the tray show now; unset until first written.
+    std::optional<bool> shownManagerOnline;
+    std::optional<bool> shownServerOnline;
+    std::optional<TrayState> shownTrayState;
+    bool trayAttention = false;
     QStringList shownProfiles;
     QString shownActiveProfile;
     QString shownDrivers;

@@ -4,6 +4,7 @@
 #include "opsmanager.h"
 #include "ui_opsmanager.h"
 
+#include "autostartentry.h"
 #include "defaultpaths.h"
 #include "inputdialogs.h"
 #include "launchatstartup.h"
@@ -32,6 +33,7 @@ OpsManager::OpsManager(MainWindow *parent)
     connect(ui->kcfg_ManagerPortNumberDefault, &QCheckBox::clicked, this, &OpsManager::updateFromCheckBoxes);
     connect(ui->kcfg_LogFilePathDefault, &QCheckBox::clicked, this, &OpsManager::updateFromCheckBoxes);
     connect(ui->launchAtStartup, &QCheckBox::clicked, this, &OpsManager::toggleLaunchAtStartup);
+    connect(ui->startAtLogin, &QCheckBox::clicked, this, &OpsManager::setStartAtLogin);
 
     // The dialog loads the stored values into the widgets after this constructor
     // returns; the Default boxes must be applied after that.
@@ -58,6 +60,7 @@ void OpsManager::updateFromCheckBoxes()
     ui->kcfg_LogFilePath->setText(ui->kcfg_LogFilePathDefault->isChecked() ? getDefaultPath(QStringLiteral("LogFilePath")) : Options::logFilePath());
 
     ui->launchAtStartup->setChecked(checkLaunchAtStartup());
+    ui->startAtLogin->setChecked(AutostartEntry::exists());
 }
 
 void OpsManager::setLaunchAtStartup(bool launchAtStart)
@@ -133,4 +136,13 @@ bool OpsManager::checkLaunchAtStartup()
 void OpsManager::toggleLaunchAtStartup()
 {
     setLaunchAtStartup(!checkLaunchAtStartup());
+}
+
+void OpsManager::setStartAtLogin(bool startAtLogin)
+{
+    const bool done = startAtLogin ? AutostartEntry::write() : AutostartEntry::remove();
+    if (!done) {
+        MessageBox::warning(QStringLiteral("message"), i18n("The autostart entry %1 could not be changed.", AutostartEntry::path()));
+    }
+    ui->startAtLogin->setChecked(AutostartEntry::exists());
 }

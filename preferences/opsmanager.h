@@ -33,6 +33,8 @@ private Q_SLOTS:
     void setLaunchAtStartup(bool launchAtStart);
     bool checkLaunchAtStartup();
     void toggleLaunchAtStartup();
+    // The autostart entry that starts the program at login, with the window hidden.
+    void setStartAtLogin(bool startAtLogin);
 
 private:
     Ui::OpsManager *ui;

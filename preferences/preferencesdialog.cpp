@@ -11,6 +11,7 @@
 #include "options.h"
 #include "settingsfile.h"
 
+#include <KAcceleratorManager>
 #include <KConfigDialog>
 #include <KLocalizedString>
 #include <KPageWidgetItem>
@@ -73,6 +74,8 @@ void MainWindow::showPreferences()
         QWhatsThis::enterWhatsThisMode();
     });
     dialog->addActionButton(whatsThis);
+    // Keyboard accelerators for the pages' boxes and the buttons, chosen where the texts allow.
+    KAcceleratorManager::manage(dialog);
 
     dialog->resize(whole);
     dialog->show();

@@ -17,44 +17,16 @@ fi
 program="$1" delay="$2" output="$3" mode="${4:-}"
 home="$(mktemp -d)"
 
-port=""
+. "$repo/tools/demo-home.sh"
+demo_port=""
 if [ "$mode" = demo ]; then
-    port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
-    mkdir -p "$home/venv/bin" "$home/.config"
-    cp "$repo/autotests/fakes/fake-indi-web.py" "$home/venv/bin/indi-web"
-    chmod +x "$home/venv/bin/indi-web"
-    cat >"$home/.config/Telvanerc" <<CONFIG
-[PythonAndGSCOptions]
-INDIWebVENVPath=$home/venv
-INDIWebVENVPathDefault=false
-SystemPython=$(command -v python3)
-SystemPythonDefault=false
-
-[NetworkConfiguration]
-ManagerHostNameOrIP=127.0.0.1
-
-[ManagerConfiguration]
-AutoLaunchManager=true
-ManagerPortNumber=$port
-ManagerPortNumberDefault=false
-CONFIG
+    demo_home "$home"
 fi
 
 HOME="$home" XDG_CONFIG_HOME="$home/.config" setsid "$program" &
 app=$!
-if [ -n "$port" ]; then
-    # Once the web manager answers, start its INDI server as a user would.
-    python3 - "$port" <<'PY'
-import sys, time, urllib.request
-base = "http://127.0.0.1:%s" % sys.argv[1]
-for _ in range(100):
-    try:
-        urllib.request.urlopen(base + "/api/server/status", timeout=1)
-        break
-    except OSError:
-        time.sleep(0.1)
-urllib.request.urlopen(urllib.request.Request(base + "/api/server/start/Simulators", method="POST"), timeout=2)
-PY
+if [ -n "$demo_port" ]; then
+    demo_start_server
 fi
 sleep "$delay"
 if command -v import >/dev/null 2>&1; then

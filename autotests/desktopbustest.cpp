@@ -1,0 +1,150 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+// The program on a session bus of its own: a second start hands over to the first,
+// and the tray item, read by a stand-in StatusNotifierWatcher, says nothing while
+// nothing changes.
+#include "fakewebmanager.h"
+#include "mainwindowtestaccess.h"
+#include "testenvironment.h"
+
+#include <KDBusService>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QProcess>
+#include <QTest>
+
+class DesktopBusTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestEnvironment *environment = nullptr;
+    QProcess watcher;
+    QByteArray watcherOutput;
+
+    bool watcherSaid(const QByteArray &line)
+    {
+        watcherOutput += watcher.readAllStandardOutput();
+        return watcherOutput.contains(QByteArray(line + '\n'));
+    }
+
+    // The signal lines of dbus-monitor's output that a program sent.
+    static QByteArrayList signalsSent(const QByteArray &output)
+    {
+        QByteArrayList sent;
+        const QByteArrayList lines = output.split('\n');
+        for (const QByteArray &line : lines) {
+            if (line.startsWith("signal ") && !line.contains("sender=org.freedesktop.DBus ")) {
+                sent.append(line);
+            }
+        }
+        return sent;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(qEnvironmentVariableIsSet("TELVANE_PRIVATE_SESSION_BUS"), "run through run-with-dbus.sh, never on the machine's own bus");
+        QVERIFY(QDBusConnection::sessionBus().isConnected());
+        environment = new TestEnvironment;
+        // The names under which the program itself claims the bus.
+        QCoreApplication::setApplicationName(QStringLiteral("telvane"));
+        QCoreApplication::setOrganizationDomain(QStringLiteral("telvane.org"));
+    }
+
+    void cleanupTestCase()
+    {
+        if (watcher.state() != QProcess::NotRunning) {
+            watcher.kill();
+            watcher.waitForFinished();
+        }
+        delete environment;
+    }
+
+    // The second start raises the first window and ends with 0, having asked and
+    // stopped nothing: its web manager is never even asked whether it runs.
+    void secondStartRaisesFirst()
+    {
+        KDBusService service(KDBusService::Unique | KDBusService::NoExitOnFailure);
+        QVERIFY(service.isRegistered());
+        MainWindow window;
+        window.followSecondStarts(service);
+        window.hide();
+
+        FakeWebManager manager;
+        manager.serveStopped();
+        const QString config = environment->home.filePath(QStringLiteral("second/config"));
+        QVERIFY(QDir().mkpath(config));
+        QFile settings(config + QStringLiteral("/Telvanerc"));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[NetworkConfiguration]\nManagerHostNameOrIP=127.0.0.1\n\n[ManagerConfiguration]\nManagerPortNumber="
+                       + QByteArray::number(manager.port()) + "\nManagerPortNumberDefault=false\n");
+        settings.close();
+
+        QProcess second;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), this->environment->home.filePath(QStringLiteral("second")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        second.setProcessEnvironment(environment);
+        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        second.start(QStringLiteral(TELVANE_EXECUTABLE), QStringList());
+        QVERIFY(second.waitForStarted());
+
+        QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 30000);
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(manager.requests().isEmpty());
+    }
+
+    // The watcher reads state and tooltip over the bus, and a poll that changes
+    // nothing sends no signal at all.
+    void idleTrayIsQuiet()
+    {
+        watcher.start(QStringLiteral(STANDIN_WATCHER), QStringList());
+        QTRY_VERIFY_WITH_TIMEOUT(watcherSaid("ready"), 10000);
+
+        FakeWebManager manager;
+        manager.serveRunning("Simulators", {FakeWebManager::driver("Telescope Simulator", "indi_simulator_telescope")});
+        Options::setManagerHostNameOrIP(QStringLiteral("127.0.0.1"));
+        Options::setManagerPortNumber(QString::number(manager.port()));
+        MainWindow window;
+        window.setWebManagerIndicator(true);
+        MainWindowTestAccess::statusTimer(window).start();
+
+        QTRY_VERIFY_WITH_TIMEOUT(watcherSaid("tooltip: Telvane | INDI Web Manager: Online | INDI Server: Online at 127.0.0.1:7624"), 20000);
+        QVERIFY(watcherSaid("status: Active"));
+        QVERIFY(watcherSaid("overlay: #27ae60"));
+        // One more whole poll, so that nothing of the first ones is still on its way.
+        manager.clearRequests();
+        QTRY_VERIFY_WITH_TIMEOUT(manager.paths("GET").count("/api/server/status") >= 2, 20000);
+
+        // Every signal on this bus: the item has a connection of its own, and the
+        // menu goes with it; only the bus's own greeting to the monitor is left out.
+        QProcess monitor;
+        monitor.start(QStringLiteral("dbus-monitor"), {QStringLiteral("--session"), QStringLiteral("type='signal'")});
+        QVERIFY(monitor.waitForStarted());
+        QByteArray seen;
+        QTRY_VERIFY_WITH_TIMEOUT((seen += monitor.readAllStandardOutput()).contains("member=Name"), 10000);
+        QTest::qWait(200);
+        monitor.readAllStandardOutput();
+
+        manager.clearRequests();
+        QTRY_VERIFY_WITH_TIMEOUT(manager.paths("GET").count("/api/server/status") >= 3, 20000);
+        seen = monitor.readAllStandardOutput();
+        QCOMPARE(signalsSent(seen), QByteArrayList());
+
+        // The monitor does see the item when something changes.
+        manager.serveStopped();
+        QTRY_VERIFY_WITH_TIMEOUT((seen += monitor.readAllStandardOutput()).contains("interface=org.kde.StatusNotifierItem; member=NewToolTip"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(watcherSaid("overlay: #f67400"), 20000);
+        monitor.kill();
+        monitor.waitForFinished();
+    }
+};
+
+QTEST_MAIN(DesktopBusTest)
+#include "desktopbustest.moc"

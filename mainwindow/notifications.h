@@ -1,0 +1,38 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+#include <functional>
+
+// Desktop notifications for what stops on its own during an unattended night. The
+// callers decide what was unexpected: a stop the user asked for sends nothing, so
+// none of these is called from the stop buttons, the close question or a restart.
+namespace Notifications
+{
+struct Event
+{
+    // The event's name in telvane.notifyrc.
+    QString id;
+    QString title;
+    QString text;
+};
+
+using Sender = std::function<void(const Event &)>;
+
+// The INDI server was found stopped by a poll although nobody stopped it.
+void notifyServerStopped(const QString &profile);
+// The web manager's process ended without being asked to; reason from managerEndReason().
+void notifyManagerEnded(const QString &reason, const QString &lastLine);
+// The web manager's process runs but its status has not answered for a while.
+void notifyManagerNotAnswering();
+
+// "exit code 1" or "signal 9", as QProcess reports the end.
+QString managerEndReason(QProcess::ExitStatus status, int exitCode);
+
+// Replaces the desktop for tests; an empty sender restores KNotification.
+void setSender(Sender sender);
+}
