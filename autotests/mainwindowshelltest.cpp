@@ -349,6 +349,9 @@ private Q_SLOTS:
         QTest::newRow("manager exit") << 1 << "managerEnded" << "INDI Web Manager ended unexpectedly"
                                       << "It ended with exit code 1. Its last output line was:\nOSError: [Errno 98] Address already in use";
         QTest::newRow("manager signal") << 2 << "managerEnded" << "INDI Web Manager ended unexpectedly" << "It ended with signal 9.";
+        QTest::newRow("manager early end") << 4 << "managerEnded" << "INDI Web Manager ended unexpectedly"
+                                           << "It ended with exit code 1. Its last output was:\nFile \"indiweb/main.py\"\nFileNotFoundError: "
+                                              "/usr/local/share/indi\nexit";
         QTest::newRow("not answering") << 3 << "managerNotAnswering" << "INDI Web Manager not answering"
                                        << "The INDI Web Manager is running but has not answered the status requests for a while.";
     }
@@ -366,10 +369,19 @@ private Q_SLOTS:
             window.reportServerStopped(QStringLiteral("Simulators"));
             break;
         case 1:
-            window.reportManagerEnded(QProcess::NormalExit, 1, QStringLiteral("OSError: [Errno 98] Address already in use\n"));
+            window.reportManagerEnded(QProcess::NormalExit, 1, {QStringLiteral("OSError: [Errno 98] Address already in use\n")});
             break;
         case 2:
-            window.reportManagerEnded(QProcess::CrashExit, 9, QString());
+            window.reportManagerEnded(QProcess::CrashExit, 9, {});
+            break;
+        case 4:
+            window.reportManagerEnded(QProcess::NormalExit,
+                                      1,
+                                      {QStringLiteral("Traceback:"),
+                                       QStringLiteral("  File \"indiweb/main.py\""),
+                                       QStringLiteral("FileNotFoundError: /usr/local/share/indi"),
+                                       QStringLiteral(" "),
+                                       QStringLiteral("exit")});
             break;
         default:
             window.reportManagerNotAnswering();
@@ -378,6 +390,22 @@ private Q_SLOTS:
         QCOMPARE(environment->notifications.first().id, id);
         QCOMPARE(environment->notifications.first().title, title);
         QCOMPARE(environment->notifications.first().text, text);
+    }
+
+    // The notification of an end nobody asked for leads to the log.
+    void managerEndNotificationShowsLog()
+    {
+        MainWindow window;
+        window.hide();
+        environment->notifications.clear();
+        window.reportManagerEnded(QProcess::CrashExit, 9, {QStringLiteral("last words")});
+        QCOMPARE(environment->notifications.size(), 1);
+        const Notifications::Event event = environment->notifications.first();
+        QCOMPARE(event.actionLabel, QStringLiteral("Show Log"));
+        QVERIFY(event.action);
+        event.action();
+        QVERIFY(window.isVisible());
+        QVERIFY(MainWindowTestAccess::ui(window)->showLog->isChecked());
     }
 
     // The user's own stop of the web manager and of the INDI server notifies nothing.

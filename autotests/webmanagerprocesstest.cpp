@@ -671,7 +671,7 @@ private Q_SLOTS:
         QCOMPARE(answers, allowed);
     }
 
-    // Polls: R running, S stopped; a: the program asked for a stop.
+    // Polls: R running, S stopped; a: the program asked for a stop, b: for a start.
     void serverWatch_data()
     {
         QTest::addColumn<QString>("events");
@@ -681,6 +681,7 @@ private Q_SLOTS:
         QTest::newRow("asked, stopped a poll later") << QStringLiteral("RaRS") << QStringLiteral("...");
         QTest::newRow("asked, started again, then stopped by itself") << QStringLiteral("RaSRS") << QStringLiteral("...x");
         QTest::newRow("never ran") << QStringLiteral("SS") << QStringLiteral("..");
+        QTest::newRow("stopped and started between polls, then stopped by itself") << QStringLiteral("RabRS") << QStringLiteral("..x");
     }
 
     void serverWatch()
@@ -692,6 +693,10 @@ private Q_SLOTS:
         for (const QChar event : std::as_const(events)) {
             if (event == QLatin1Char('a')) {
                 watch.stopRequested();
+                continue;
+            }
+            if (event == QLatin1Char('b')) {
+                watch.startRequested();
                 continue;
             }
             const bool running = event == QLatin1Char('R');

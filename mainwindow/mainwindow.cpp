@@ -419,9 +419,14 @@ void MainWindow::reportServerStopped(const QString &profile)
     setTrayAttention(true);
 }
 
-void MainWindow::reportManagerEnded(QProcess::ExitStatus status, int exitCode, const QString &lastLine)
+void MainWindow::reportManagerEnded(QProcess::ExitStatus status, int exitCode, const QStringList &lastLines)
 {
-    Notifications::notifyManagerEnded(Notifications::managerEndReason(status, exitCode), lastLine);
+    Notifications::notifyManagerEnded(Notifications::managerEndReason(status, exitCode), lastLines, [window = QPointer<MainWindow>(this)]() {
+        if (window) {
+            window->showAndRaise();
+            window->ui->showLog->setChecked(true);
+        }
+    });
     setTrayAttention(true);
 }
 

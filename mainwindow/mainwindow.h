@@ -58,7 +58,7 @@ public:
     // tray asks for attention until the window is shown. Never called for a stop
     // that the user asked for.
     void reportServerStopped(const QString &profile);
-    void reportManagerEnded(QProcess::ExitStatus status, int exitCode, const QString &lastLine);
+    void reportManagerEnded(QProcess::ExitStatus status, int exitCode, const QStringList &lastLines);
     void reportManagerNotAnswering();
 
     // Status indicators: field text, style sheet, tray text and icon together.
@@ -142,7 +142,7 @@ private:
     void restoreProfile();
     // Each status poll's server state; a stop nobody asked for is reported once.
     void noteServerRunning(bool running, const QString &activeProfile);
-    void serverStoppedUnexpectedly();
+    void serverStoppedUnexpectedly(const QString &profile);
     // The port of the manager link, shown with the link whenever a host is chosen.
     void showManagerPort();
 

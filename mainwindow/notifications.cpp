@@ -6,6 +6,8 @@
 #include <KLocalizedString>
 #include <KNotification>
 
+#include <algorithm>
+
 namespace
 {
 Notifications::Sender &customSender()
@@ -20,7 +22,15 @@ void send(const Notifications::Event &event)
         customSender()(event);
         return;
     }
-    KNotification::event(event.id, event.title, event.text, QStringLiteral("org.telvane.Telvane"), KNotification::Persistent);
+    auto *notification = new KNotification(event.id, KNotification::Persistent);
+    notification->setTitle(event.title);
+    notification->setText(event.text);
+    notification->setIconName(QStringLiteral("org.telvane.Telvane"));
+    if (event.action) {
+        KNotificationAction *action = notification->addAction(event.actionLabel);
+        QObject::connect(action, &KNotificationAction::activated, notification, event.action);
+    }
+    notification->sendEvent();
 }
 }
 
@@ -31,22 +41,40 @@ void notifyServerStopped(const QString &profile)
     send({QStringLiteral("serverStopped"),
           i18n("INDI server stopped"),
           profile.isEmpty() ? i18n("The INDI server stopped although nobody asked it to.")
-                            : i18n("The INDI server of the profile \"%1\" stopped although nobody asked it to.", profile)});
+                            : i18n("The INDI server of the profile \"%1\" stopped although nobody asked it to.", profile),
+          QString(),
+          {}});
 }
 
-void notifyManagerEnded(const QString &reason, const QString &lastLine)
+void notifyManagerEnded(const QString &reason, const QStringList &lastLines, const std::function<void()> &showLog)
 {
-    const QString line = lastLine.trimmed();
-    send({QStringLiteral("managerEnded"),
-          i18n("INDI Web Manager ended unexpectedly"),
-          line.isEmpty() ? i18n("It ended with %1.", reason) : i18n("It ended with %1. Its last output line was:\n%2", reason, line)});
+    // A popup has room for a few lines; the log keeps them all.
+    constexpr int shownLines = 3;
+    QStringList lines;
+    for (const QString &line : lastLines) {
+        if (!line.trimmed().isEmpty()) {
+            lines.append(line.trimmed());
+        }
+    }
+    lines = lines.mid(std::max<qsizetype>(0, lines.size() - shownLines));
+    QString text;
+    if (lines.isEmpty()) {
+        text = i18n("It ended with %1.", reason);
+    } else if (lines.size() == 1) {
+        text = i18n("It ended with %1. Its last output line was:\n%2", reason, lines.first());
+    } else {
+        text = i18n("It ended with %1. Its last output was:\n%2", reason, lines.join(QLatin1Char('\n')));
+    }
+    send({QStringLiteral("managerEnded"), i18n("INDI Web Manager ended unexpectedly"), text, showLog ? i18n("Show Log") : QString(), showLog});
 }
 
 void notifyManagerNotAnswering()
 {
     send({QStringLiteral("managerNotAnswering"),
           i18n("INDI Web Manager not answering"),
-          i18n("The INDI Web Manager is running but has not answered the status requests for a while.")});
+          i18n("The INDI Web Manager is running but has not answered the status requests for a while."),
+          QString(),
+          {}});
 }
 
 QString managerEndReason(QProcess::ExitStatus status, int exitCode)

@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -19,6 +20,9 @@ struct Event
     QString id;
     QString title;
     QString text;
+    // A button on the notification, when there is one.
+    QString actionLabel;
+    std::function<void()> action;
 };
 
 using Sender = std::function<void(const Event &)>;
@@ -26,7 +30,8 @@ using Sender = std::function<void(const Event &)>;
 // The INDI server was found stopped by a poll although nobody stopped it.
 void notifyServerStopped(const QString &profile);
 // The web manager's process ended without being asked to; reason from managerEndReason().
-void notifyManagerEnded(const QString &reason, const QString &lastLine);
+// The last lines of its output are shown, and a button calls showLog.
+void notifyManagerEnded(const QString &reason, const QStringList &lastLines, const std::function<void()> &showLog = {});
 // The web manager's process runs but its status has not answered for a while.
 void notifyManagerNotAnswering();
 

@@ -46,6 +46,11 @@ void ServerWatch::stopRequested()
     stopAsked = true;
 }
 
+void ServerWatch::startRequested()
+{
+    stopAsked = false;
+}
+
 bool ServerWatch::noteStatus(bool running, const QString &activeProfile)
 {
     if (running) {

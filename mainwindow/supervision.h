@@ -45,6 +45,9 @@ class ServerWatch
 public:
     // A stop of the program's own is on its way; the next stop seen is no surprise.
     void stopRequested();
+    // A start of the program's own: a stop asked for before it is done with, even if
+    // no poll saw the server stopped in between.
+    void startRequested();
     // One poll's result. True when the server was found stopped although it ran at the
     // last poll and nobody asked it to stop: reported once.
     bool noteStatus(bool running, const QString &activeProfile);

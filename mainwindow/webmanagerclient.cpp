@@ -408,7 +408,7 @@ void MainWindow::refreshStatus()
 
 void MainWindow::webManagerNotAnswering()
 {
-    // Nothing more than the failed requests in the log yet; a notification belongs here.
+    reportManagerNotAnswering();
 }
 
 bool MainWindow::getServerStatus(QString &activeProfile)
@@ -448,6 +448,7 @@ bool MainWindow::getRunningDrivers(QString &drivers)
 
 void MainWindow::startINDIServer()
 {
+    serverWatch.startRequested();
     const QUrl base(webManagerURL());
     const QByteArray target = base.path(QUrl::FullyEncoded).toLatin1() + WebManagerClient::startCommandTarget(ui->profileBox->currentText());
     if (WebManagerClient::holdsEncodedDotSegment(target)) {

@@ -222,6 +222,7 @@ void MainWindow::managerClosed(int result)
     const bool attention = endNeedsAttention(status, result, runTime);
     webManagerStarted = false;
     managerEndedUnexpectedly(unexpectedEndText(status, result), attention ? recentOutput.lines() : QStringList(), attention);
+    reportManagerEnded(status, result, recentOutput.lines());
 }
 
 void MainWindow::managerEndedUnexpectedly(const QString &reason, const QStringList &lastLines, bool showReason)
@@ -296,14 +297,16 @@ void MainWindow::noteServerRunning(bool running, const QString &activeProfile)
     if (!webManagerStarted || (!running && !(webManagerProcess && ChildProcesses::isRunning(webManagerProcess->processId())))) {
         return;
     }
+    const QString profile = serverWatch.runningProfile();
     if (serverWatch.noteStatus(running, activeProfile)) {
-        serverStoppedUnexpectedly();
+        serverStoppedUnexpectedly(profile);
     }
 }
 
-void MainWindow::serverStoppedUnexpectedly()
+void MainWindow::serverStoppedUnexpectedly(const QString &profile)
 {
     createManagerLogEntry(i18n("INDI Server stopped unexpectedly"));
+    reportServerStopped(profile);
 }
 
 void MainWindow::updateSettings()
