@@ -353,20 +353,23 @@ void MainWindow::updateSettings()
 
 void MainWindow::configureEnvironment()
 {
-    if (Options::iNDIPrefixDefault()) {
-        Options::setINDIPrefix(getDefaultPath(QStringLiteral("INDIPrefix")));
-    }
-    if (Options::iNDIServerDefault()) {
-        Options::setINDIServerPath(getDefaultPath(QStringLiteral("INDIServerPath")));
-    }
-    if (Options::iNDIDriversDefault()) {
-        Options::setINDIDriversPath(getDefaultPath(QStringLiteral("INDIDriversPath")));
-    }
-    if (Options::gPhotoIOLIBSDefault()) {
-        Options::setGPhotoIOLIBS(getDefaultPath(QStringLiteral("GPhotoIOLIBS")));
-    }
-    if (Options::gPhotoCAMLIBSDefault()) {
-        Options::setGPhotoCAMLIBS(getDefaultPath(QStringLiteral("GPhotoCAMLIBS")));
+    // The settings that follow the system while their Default box is ticked.
+    const struct
+    {
+        bool (*useDefault)();
+        void (*store)(const QString &);
+        QString key;
+    } defaults[] = {
+        {&Options::iNDIPrefixDefault, &Options::setINDIPrefix, QStringLiteral("INDIPrefix")},
+        {&Options::iNDIServerDefault, &Options::setINDIServerPath, QStringLiteral("INDIServerPath")},
+        {&Options::iNDIDriversDefault, &Options::setINDIDriversPath, QStringLiteral("INDIDriversPath")},
+        {&Options::gPhotoIOLIBSDefault, &Options::setGPhotoIOLIBS, QStringLiteral("GPhotoIOLIBS")},
+        {&Options::gPhotoCAMLIBSDefault, &Options::setGPhotoCAMLIBS, QStringLiteral("GPhotoCAMLIBS")},
+    };
+    for (const auto &setting : defaults) {
+        if (setting.useDefault()) {
+            setting.store(getDefaultPath(setting.key));
+        }
     }
 
     setEnvironmentVariable(QStringLiteral("PATH"), environmentPath(Options::systemPython(), Options::iNDIServerPath(), Options::iNDIDriversPath()));
