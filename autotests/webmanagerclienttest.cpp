@@ -203,11 +203,11 @@ private Q_SLOTS:
         answer.status = status;
         answer.body = body;
         answer.closeWithoutAnswer = closeWithoutAnswer;
-        fake->setAnswer("GET", "/api/server/status", answer);
+        fake->setAnswer("GET", WebManagerClient::serverStatusPath, answer);
         Access::webManagerStarted(*window) = started;
 
         QJsonDocument document = QJsonDocument::fromJson("[1]");
-        QCOMPARE(window->getJSON(url(QStringLiteral("/api/server/status")), document), succeeded);
+        QCOMPARE(window->getJSON(url(QLatin1StringView(WebManagerClient::serverStatusPath)), document), succeeded);
         if (succeeded) {
             QCOMPARE(document, QJsonDocument::fromJson(body));
         } else if (status == 200 && !closeWithoutAnswer) {
@@ -227,13 +227,13 @@ private Q_SLOTS:
         FakeWebManager::Answer late;
         late.body = "[]";
         late.delay = lateAnswer;
-        fake->setAnswer("GET", "/api/profiles", late);
+        fake->setAnswer("GET", WebManagerClient::profilesPath, late);
         Access::webManagerStarted(*window) = true;
 
         QElapsedTimer clock;
         clock.start();
         QJsonDocument document;
-        QVERIFY(!window->getJSON(url(QStringLiteral("/api/profiles")), document));
+        QVERIFY(!window->getJSON(url(QLatin1StringView(WebManagerClient::profilesPath)), document));
         QCOMPARE_LT(clock.elapsed(), lateAnswer);
         QCOMPARE(log(), QStringList{noAnswerLine});
     }
@@ -255,7 +255,7 @@ private Q_SLOTS:
         // The fixed address is played by a second fake under its own path.
         FakeWebManager local;
         const QString savedLocal = ExternalPrograms::localWebManagerStatus;
-        ExternalPrograms::localWebManagerStatus = local.baseUrl() + QStringLiteral("/api/server/status");
+        ExternalPrograms::localWebManagerStatus = local.baseUrl() + QLatin1StringView(WebManagerClient::serverStatusPath);
         const auto restore = qScopeGuard([&] {
             ExternalPrograms::localWebManagerStatus = savedLocal;
         });
@@ -268,8 +268,8 @@ private Q_SLOTS:
 
         QCOMPARE(window->isWebManagerOnline(), localAnswers || configuredAnswers);
         // Both are always asked; whether the server runs plays no part.
-        QCOMPARE(local.paths("GET"), QList<QByteArray>{"/api/server/status"});
-        QCOMPARE(fake->paths("GET"), QList<QByteArray>{"/api/server/status"});
+        QCOMPARE(local.paths("GET"), QList<QByteArray>{WebManagerClient::serverStatusPath});
+        QCOMPARE(fake->paths("GET"), QList<QByteArray>{WebManagerClient::serverStatusPath});
     }
 
     void post_data()
@@ -296,7 +296,7 @@ private Q_SLOTS:
         answer.body = R"({"message":"INDI server stopped"})";
         answer.closeWithoutAnswer = closeWithoutAnswer;
         answer.delay = delay;
-        fake->setAnswer("POST", "/api/server/stop", answer);
+        fake->setAnswer("POST", WebManagerClient::stopPath, answer);
         // Failed commands are logged even when the program started no web manager.
         Access::webManagerStarted(*window) = false;
 
@@ -315,7 +315,7 @@ private Q_SLOTS:
         QCOMPARE_LE(fake->requests().size(), closeWithoutAnswer ? 2 : 1);
         for (const FakeWebManager::Request &request : fake->requests()) {
             QCOMPARE(request.method, QByteArray("POST"));
-            QCOMPARE(request.path, QByteArray("/api/server/stop"));
+            QCOMPARE(request.path, QByteArray(WebManagerClient::stopPath));
             QCOMPARE(request.body, QByteArray());
         }
         if (delay > 0) {
@@ -424,7 +424,8 @@ private Q_SLOTS:
                             FakeWebManager::driver("Focuser\\nAux", "Focuser")});
         window->refreshStatus();
 
-        QCOMPARE(fake->paths("GET"), (QList<QByteArray>{"/api/server/status", "/api/profiles", "/api/server/drivers"}));
+        QCOMPARE(fake->paths("GET"),
+                 (QList<QByteArray>{WebManagerClient::serverStatusPath, WebManagerClient::profilesPath, WebManagerClient::runningDriversPath}));
         QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Online"));
         QCOMPARE(Access::serverStatusAction(*window)->text(), QStringLiteral("INDI Server: Online"));
         QCOMPARE(items(ui()->profileBox), QStringList{QStringLiteral("Simulators")});
@@ -442,11 +443,11 @@ private Q_SLOTS:
     void refreshShowsStoppedServer()
     {
         fake->serveStopped();
-        fake->setAnswer("GET", "/api/profiles", 200, profilesAnswer({QStringLiteral("Simulators"), QStringLiteral("My Rig")}));
+        fake->setAnswer("GET", WebManagerClient::profilesPath, 200, profilesAnswer({QStringLiteral("Simulators"), QStringLiteral("My Rig")}));
         ui()->driversDisplay->addItem(QStringLiteral("left over"));
         window->refreshStatus();
 
-        QCOMPARE(fake->paths("GET"), (QList<QByteArray>{"/api/server/status", "/api/profiles"}));
+        QCOMPARE(fake->paths("GET"), (QList<QByteArray>{WebManagerClient::serverStatusPath, WebManagerClient::profilesPath}));
         QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Offline"));
         QCOMPARE(items(ui()->profileBox), (QStringList{QStringLiteral("Simulators"), QStringLiteral("My Rig")}));
         QCOMPARE(ui()->profileBox->currentIndex(), 0);
@@ -562,14 +563,14 @@ private Q_SLOTS:
         QFETCH(QStringList, shown);
         QFETCH(QString, selected);
 
-        fake->setAnswer("GET", "/api/server/status", 200, statusAnswer(active));
-        fake->setAnswer("GET", "/api/profiles", 200, profilesAnswer(profiles));
+        fake->setAnswer("GET", WebManagerClient::serverStatusPath, 200, statusAnswer(active));
+        fake->setAnswer("GET", WebManagerClient::profilesPath, 200, profilesAnswer(profiles));
         window->refreshStatus();
         QCOMPARE(items(ui()->profileBox), profiles);
         ui()->profileBox->setCurrentIndex(ui()->profileBox->count() - 1);
 
-        fake->setAnswer("GET", "/api/server/status", 200, statusAnswer(newActive));
-        fake->setAnswer("GET", "/api/profiles", 200, profilesAnswer(newProfiles));
+        fake->setAnswer("GET", WebManagerClient::serverStatusPath, 200, statusAnswer(newActive));
+        fake->setAnswer("GET", WebManagerClient::profilesPath, 200, profilesAnswer(newProfiles));
         QSignalSpy inserted(ui()->profileBox->model(), &QAbstractItemModel::rowsInserted);
         window->refreshStatus();
         QCOMPARE(!inserted.isEmpty(), refilled);
@@ -585,8 +586,8 @@ private Q_SLOTS:
     void runningWithoutActiveProfile()
     {
         fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator")});
-        fake->setAnswer("GET", "/api/server/status", 200, R"([{"status":"True"}])");
-        fake->setAnswer("GET", "/api/profiles", 200, profilesAnswer({QStringLiteral("Simulators"), QStringLiteral("My Rig")}));
+        fake->setAnswer("GET", WebManagerClient::serverStatusPath, 200, R"([{"status":"True"}])");
+        fake->setAnswer("GET", WebManagerClient::profilesPath, 200, profilesAnswer({QStringLiteral("Simulators"), QStringLiteral("My Rig")}));
         window->refreshStatus();
 
         QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Online"));
@@ -627,7 +628,7 @@ private Q_SLOTS:
     void userChoiceSurvivesTicks()
     {
         fake->serveStopped();
-        fake->setAnswer("GET", "/api/profiles", 200, profilesAnswer({QStringLiteral("Simulators"), QStringLiteral("My Rig")}));
+        fake->setAnswer("GET", WebManagerClient::profilesPath, 200, profilesAnswer({QStringLiteral("Simulators"), QStringLiteral("My Rig")}));
         window->refreshStatus();
         QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7624"));
 
@@ -660,7 +661,7 @@ private Q_SLOTS:
         FakeWebManager::Answer slowStatus;
         slowStatus.body = statusAnswer(QStringLiteral("Simulators"));
         slowStatus.delay = 300;
-        fake->setAnswer("GET", "/api/server/status", slowStatus);
+        fake->setAnswer("GET", WebManagerClient::serverStatusPath, slowStatus);
 
         // A refresh asked for while the first waits for its status answer.
         bool asked = false;
@@ -670,7 +671,8 @@ private Q_SLOTS:
         });
         window->refreshStatus();
         QVERIFY(asked);
-        QCOMPARE(fake->paths("GET"), (QList<QByteArray>{"/api/server/status", "/api/profiles", "/api/server/drivers"}));
+        QCOMPARE(fake->paths("GET"),
+                 (QList<QByteArray>{WebManagerClient::serverStatusPath, WebManagerClient::profilesPath, WebManagerClient::runningDriversPath}));
         QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Online"));
 
         // The next one runs again.
@@ -708,16 +710,16 @@ private Q_SLOTS:
         QCOMPARE(items(ui()->driversDisplay), QStringList{QStringLiteral("CCD Simulator")});
         Access::webManagerStarted(*window) = true;
 
-        for (const QByteArray path : {"/api/server/status", "/api/profiles", "/api/server/drivers"}) {
+        for (const QByteArray path : {WebManagerClient::serverStatusPath, WebManagerClient::profilesPath, WebManagerClient::runningDriversPath}) {
             FakeWebManager::Answer answer;
-            answer.body = path == "/api/server/status" ? statusAnswer(QStringLiteral("Simulators")) : QByteArray("[]");
+            answer.body = path == WebManagerClient::serverStatusPath ? statusAnswer(QStringLiteral("Simulators")) : QByteArray("[]");
             answer.misbehaviour = FakeWebManager::Misbehaviour(misbehaviour);
             answer.floodSize = 6 * 1024 * 1024;
             answer.announceSize = announceSize;
             fake->setAnswer("GET", path, answer);
         }
-        const QStringList expected = logged.isEmpty() ? QStringList{tooLargeLine.arg(fake->baseUrl() + QStringLiteral("/api/server/status")),
-                                                                    tooLargeLine.arg(fake->baseUrl() + QStringLiteral("/api/profiles"))}
+        const QStringList expected = logged.isEmpty() ? QStringList{tooLargeLine.arg(fake->baseUrl() + QLatin1StringView(WebManagerClient::serverStatusPath)),
+                                                                    tooLargeLine.arg(fake->baseUrl() + QLatin1StringView(WebManagerClient::profilesPath))}
                                                       : QStringList{logged};
 
         for (int tick = 0; tick < 2; ++tick) {
@@ -766,13 +768,13 @@ private Q_SLOTS:
         answer.body = R"({"message":"INDI server stopped"})";
         answer.misbehaviour = FakeWebManager::Misbehaviour(misbehaviour);
         answer.floodSize = 6 * 1024 * 1024;
-        fake->setAnswer("POST", "/api/server/stop", answer);
+        fake->setAnswer("POST", WebManagerClient::stopPath, answer);
         QElapsedTimer clock;
         clock.start();
         Access::stopINDIServer(*window);
         QCOMPARE_LT(clock.elapsed(), testTimeout.count() + 1500);
         if (logged == tooLargeLine) {
-            logged = logged.arg(fake->baseUrl() + QStringLiteral("/api/server/stop"));
+            logged = logged.arg(fake->baseUrl() + QLatin1StringView(WebManagerClient::stopPath));
         }
         QCOMPARE(log(), QStringList{logged});
     }
@@ -784,14 +786,14 @@ private Q_SLOTS:
         window->refreshStatus();
         QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7624"));
 
-        fake->setAnswer("GET", "/api/profiles", 200, R"([{"name":"Simulators","port":7630}])");
+        fake->setAnswer("GET", WebManagerClient::profilesPath, 200, R"([{"name":"Simulators","port":7630}])");
         window->refreshStatus();
         QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7630"));
 
-        fake->setAnswer("GET", "/api/profiles", 500, R"({"detail":"x"})");
+        fake->setAnswer("GET", WebManagerClient::profilesPath, 500, R"({"detail":"x"})");
         window->refreshStatus();
         QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:"));
-        QCOMPARE(fake->paths("GET").count("/api/profiles"), 3);
+        QCOMPARE(fake->paths("GET").count(WebManagerClient::profilesPath), 3);
     }
 
     // All requests go through one manager of the window, which keeps the connection.
@@ -883,7 +885,7 @@ private Q_SLOTS:
         // Not held until the deadline, and given up rather than failed.
         QCOMPARE_LT(clock.elapsed(), testTimeout.count());
         QCOMPARE(countStartingWith(log(), QStringLiteral("INDI:")), 0);
-        QCOMPARE(fake->paths("GET"), QList<QByteArray>{"/api/server/status"});
+        QCOMPARE(fake->paths("GET"), QList<QByteArray>{WebManagerClient::serverStatusPath});
 
         // Lets the test's own waits run again.
         QTimer::singleShot(0, qApp, [] {

@@ -5,6 +5,7 @@
 #include "fakewebmanager.h"
 #include "mainwindowtestaccess.h"
 #include "testenvironment.h"
+#include "webmanagerapi.h"
 #include "webmanagercommand.h"
 
 #include "buildinfo.h"
@@ -604,7 +605,7 @@ private Q_SLOTS:
         // Stopped behind the program's back, as another client of the web manager may.
         QNetworkAccessManager network;
         QEventLoop loop;
-        QNetworkReply *reply = network.post(QNetworkRequest(QUrl(window.webManagerURL() + QStringLiteral("/api/server/stop"))), QByteArray());
+        QNetworkReply *reply = network.post(QNetworkRequest(QUrl(window.webManagerURL() + QLatin1StringView(WebManagerClient::stopPath))), QByteArray());
         connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
         reply->deleteLater();

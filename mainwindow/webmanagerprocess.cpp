@@ -11,6 +11,7 @@
 #include "managerlog.h"
 #include "messagebox.h"
 #include "options.h"
+#include "webmanagerapi.h"
 #include "webmanagercommand.h"
 
 #include <KLocalizedString>
@@ -274,7 +275,7 @@ void MainWindow::restoreProfile()
         return;
     }
     QJsonDocument document;
-    const bool answers = getJSON(QUrl(webManagerURL() + QStringLiteral("/api/server/status")), document);
+    const bool answers = getJSON(QUrl(webManagerURL() + QLatin1StringView(WebManagerClient::serverStatusPath)), document);
     // The wait let the event loop run: the user may have stopped it meanwhile.
     if (!answers || !webManagerStarted || profileToRestore.isEmpty()) {
         return;
