@@ -4,9 +4,10 @@
 #include "childprocesses.h"
 #include "fakewebmanager.h"
 #include "mainwindowtestaccess.h"
+#include "managerlog.h"
 #include "testenvironment.h"
 #include "webmanagerapi.h"
-#include "webmanagercommand.h"
+#include "webmanagerlaunch.h"
 
 #include "buildinfo.h"
 

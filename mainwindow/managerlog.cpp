@@ -59,6 +59,24 @@ QString stampedLogEntry(const QDateTime &time, const QString &text)
     return escapedLineBreaks(QString(time.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss:  ")) + text).trimmed());
 }
 
+QString datedLogFileName(const QString &logFilePath, const QDateTime &time)
+{
+    const QLatin1StringView extension(".txt");
+    // Only the file name's own extension goes: a folder named "notes.txt" keeps its
+    // name, or the entries would go to a folder that does not exist.
+    QString base = logFilePath;
+    if (base.endsWith(extension)) {
+        base.chop(extension.size());
+    }
+    return base + QLatin1Char('_') + time.toString(QStringLiteral("yyyy-MM-ddThh-mm")) + extension;
+}
+
+bool logFolderUsable(const QString &logFilePath)
+{
+    const QFileInfo folder(QFileInfo(logFilePath).absolutePath());
+    return folder.isDir() && folder.isWritable();
+}
+
 QString escapedLineBreaks(const QString &text)
 {
     QString escaped;

@@ -27,6 +27,13 @@ inline constexpr int maximumLogFileBacklog = 20000;
 // on one line: a line break left inside (a path typed with one) is escaped.
 QString stampedLogEntry(const QDateTime &time, const QString &text);
 
+// The log file actually written: a final ".txt" of the file name is dropped, then
+// "_", the time to the minute and ".txt" are added. Folders keep their names.
+QString datedLogFileName(const QString &logFilePath, const QDateTime &time);
+
+// Whether the folder of the log file exists and can be written to.
+bool logFolderUsable(const QString &logFilePath);
+
 // The text with every line break written as an escape ("\n", "\r", ...).
 QString escapedLineBreaks(const QString &text);
 

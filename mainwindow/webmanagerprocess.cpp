@@ -12,7 +12,7 @@
 #include "messagebox.h"
 #include "options.h"
 #include "webmanagerapi.h"
-#include "webmanagercommand.h"
+#include "webmanagerlaunch.h"
 
 #include <KLocalizedString>
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Telvane developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "webmanagercommand.h"
+#include "webmanagerlaunch.h"
 
 #include "buildinfo.h"
 #include "options.h"
@@ -9,8 +9,12 @@
 #include <KLocalizedString>
 
 #include <QDir>
-#include <QFileInfo>
 #include <QSysInfo>
+
+bool isSuperuserName(const QString &user)
+{
+    return user == QLatin1String("root");
+}
 
 QStringList webManagerArguments()
 {
@@ -31,24 +35,6 @@ QStringList webManagerArguments()
 QString webManagerCommandLine(const QString &program, const QStringList &arguments)
 {
     return program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
-}
-
-QString datedLogFileName(const QString &logFilePath, const QDateTime &time)
-{
-    const QLatin1StringView extension(".txt");
-    // Only the file name's own extension goes: a folder named "notes.txt" keeps its
-    // name, or the entries would go to a folder that does not exist.
-    QString base = logFilePath;
-    if (base.endsWith(extension)) {
-        base.chop(extension.size());
-    }
-    return base + QLatin1Char('_') + time.toString(QStringLiteral("yyyy-MM-ddThh-mm")) + extension;
-}
-
-bool logFolderUsable(const QString &logFilePath)
-{
-    const QFileInfo folder(QFileInfo(logFilePath).absolutePath());
-    return folder.isDir() && folder.isWritable();
 }
 
 QStringList welcomeBlock()
