@@ -5,6 +5,7 @@
 #include "hostentries.h"
 #include "mainwindowtestaccess.h"
 #include "testenvironment.h"
+#include "themecolours.h"
 #include "webmanagerapi.h"
 
 #include <KStatusNotifierItem>
