@@ -63,6 +63,27 @@ private:
         return texts;
     }
 
+    // The eight lines that open the log after the settings were applied, on this system.
+    static QStringList welcomeLines()
+    {
+        return {
+            QStringLiteral("Welcome to Telvane 1.8"),
+            QStringLiteral("Build: " TELVANE_BUILD_STAMP),
+            QStringLiteral("OS: ") + QSysInfo::productType() + QLatin1Char(' ') + QSysInfo::productVersion(),
+            QStringLiteral("API: ") + QSysInfo::buildAbi(),
+            QStringLiteral("Arch: ") + QSysInfo::currentCpuArchitecture(),
+            QStringLiteral("Kernel Type: ") + QSysInfo::kernelType(),
+            QStringLiteral("Kernel Version: ") + QSysInfo::kernelVersion(),
+            QStringLiteral("Qt Version: " QT_VERSION_STR),
+        };
+    }
+
+    // The command line logged for program with the settings of a scratch home.
+    static QString defaultCommandLine(const QString &program)
+    {
+        return program + QStringLiteral(" --verbose --xmldir /usr/local/share/indi");
+    }
+
     static bool logHas(MainWindow &window, const QString &text)
     {
         return logTexts(window).contains(text);
@@ -402,8 +423,7 @@ private Q_SLOTS:
         const QStringList texts = logTexts(window);
         const qsizetype stopped = texts.indexOf(QStringLiteral("INDI Web Manager Shut down successfully."));
         QVERIFY(stopped >= 0);
-        QCOMPARE(texts.mid(stopped + 1, 2),
-                 QStringList({QStringLiteral("INDI Web Manager Started."), webManagerCommandLine(fakeIndiWeb, webManagerArguments())}));
+        QCOMPARE(texts.mid(stopped + 1, 2), QStringList({QStringLiteral("INDI Web Manager Started."), defaultCommandLine(fakeIndiWeb)}));
     }
 
     void foreignWebManagerQuestion_data()
@@ -494,9 +514,9 @@ private Q_SLOTS:
             expected << QStringLiteral("INDI Web Manager Shut down successfully.");
         }
         if (update) {
-            expected << welcomeBlock();
+            expected << welcomeLines();
         } else {
-            expected << QStringLiteral("INDI Web Manager Started.") << webManagerCommandLine(fakeIndiWeb, webManagerArguments());
+            expected << QStringLiteral("INDI Web Manager Started.") << defaultCommandLine(fakeIndiWeb);
         }
         const QStringList texts = logTexts(window);
         QCOMPARE(texts.mid(0, expected.size()), expected);
@@ -766,12 +786,10 @@ private Q_SLOTS:
         const QStringList texts = logTexts(window);
         const qsizetype stopped = texts.indexOf(QStringLiteral("INDI Web Manager Shut down successfully."));
         QVERIFY(stopped >= 0);
-        QStringList expected = welcomeBlock();
+        QStringList expected = welcomeLines();
         expected.prepend(QStringLiteral("INDI Web Manager Shut down successfully."));
-        expected << exportLine(QStringLiteral("PATH"),
-                               environmentPath(Options::systemPython(), QStringLiteral("/usr/local/bin/"), QStringLiteral("/usr/local/share/indi")))
-                 << exportLine(QStringLiteral("GSCDAT"), gsc) << QStringLiteral("INDI Web Manager Started.")
-                 << webManagerCommandLine(fakeIndiWeb, webManagerArguments());
+        expected << QStringLiteral("export PATH=/bin/sh:/usr/local/bin/:/usr/local/share/indi:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin")
+                 << QStringLiteral("export GSCDAT=") + gsc << QStringLiteral("INDI Web Manager Started.") << defaultCommandLine(fakeIndiWeb);
         QCOMPARE(texts.mid(stopped, expected.size()), expected);
     }
 
@@ -790,15 +808,7 @@ private Q_SLOTS:
     void welcomeBlockLines()
     {
         const QStringList lines = welcomeBlock();
-        QCOMPARE(lines.size(), 8);
-        QCOMPARE(lines.at(0), QStringLiteral("Welcome to Telvane 1.8"));
-        QCOMPARE(lines.at(1), QStringLiteral("Build: " TELVANE_BUILD_STAMP));
-        QCOMPARE(lines.at(2), QStringLiteral("OS: ") + QSysInfo::productType() + QLatin1Char(' ') + QSysInfo::productVersion());
-        QCOMPARE(lines.at(3), QStringLiteral("API: ") + QSysInfo::buildAbi());
-        QCOMPARE(lines.at(4), QStringLiteral("Arch: ") + QSysInfo::currentCpuArchitecture());
-        QCOMPARE(lines.at(5), QStringLiteral("Kernel Type: ") + QSysInfo::kernelType());
-        QCOMPARE(lines.at(6), QStringLiteral("Kernel Version: ") + QSysInfo::kernelVersion());
-        QCOMPARE(lines.at(7), QStringLiteral("Qt Version: " QT_VERSION_STR));
+        QCOMPARE(lines, welcomeLines());
         QVERIFY(QRegularExpression(QStringLiteral("^Build: \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$")).match(lines.at(1)).hasMatch());
     }
 
@@ -845,9 +855,9 @@ private Q_SLOTS:
         QCOMPARE(qgetenv("PATH"), QFile::encodeName(path));
 
         const QStringList texts = logTexts(window);
-        const qsizetype welcome = texts.lastIndexOf(welcomeBlock().first());
+        const qsizetype welcome = texts.lastIndexOf(welcomeLines().first());
         QVERIFY(welcome >= 0);
-        QCOMPARE(texts.mid(welcome, 8), welcomeBlock());
+        QCOMPARE(texts.mid(welcome, 8), welcomeLines());
         QCOMPARE(texts.value(welcome + 8),
                  QStringLiteral("export PATH=/usr/bin/python3:") + scratch.path()
                      + QStringLiteral("/my\\ server:/usr/local/share/indi:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"));
@@ -881,7 +891,7 @@ private Q_SLOTS:
         MainWindowTestAccess::updateSettings(window);
 
         const QStringList texts = logTexts(window);
-        QCOMPARE(texts.mid(0, 8), welcomeBlock());
+        QCOMPARE(texts.mid(0, 8), welcomeLines());
         QCOMPARE(texts.value(8), QStringLiteral("export PATH=/bin/sh:/usr/local/bin/:/usr/local/share/indi:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"));
         QCOMPARE(texts.value(9),
                  QFileInfo::exists(gsc) ? QStringLiteral("export GSCDAT=/usr/local/share/gsc")
@@ -969,7 +979,7 @@ private Q_SLOTS:
         QFile file(logFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString written = QString::fromUtf8(file.readAll());
-        QVERIFY(written.contains(welcomeBlock().first()));
+        QVERIFY(written.contains(QStringLiteral("Welcome to Telvane 1.8")));
         QVERIFY(written.contains(QStringLiteral("export PATH=")));
     }
 
@@ -985,7 +995,7 @@ private Q_SLOTS:
         MainWindow &window = *mainWindow;
         MainWindowTestAccess::startWebManager(window);
         QTRY_VERIFY(QFile::exists(webRecord));
-        QVERIFY(logHas(window, webManagerCommandLine(executable, webManagerArguments())));
+        QVERIFY(logHas(window, defaultCommandLine(executable)));
         QTRY_VERIFY(logHas(window, QStringLiteral("INDI Web Manager ended unexpectedly with exit code 0")));
     }
 
