@@ -6,6 +6,7 @@
 #include "mainwindowtestaccess.h"
 #include "managerlog.h"
 #include "testenvironment.h"
+#include "testhelpers.h"
 #include "webmanagerapi.h"
 #include "webmanagerlaunch.h"
 
@@ -47,22 +48,6 @@ private:
     // The window as its start-up decisions leave it: the settings applied once.
     std::unique_ptr<MainWindow> mainWindow;
 
-    static QStringList logLines(MainWindow &window)
-    {
-        return MainWindowTestAccess::ui(window)->webManagerLog->toPlainText().split(QLatin1Char('\n'));
-    }
-
-    // The log without the time stamps of the program's own entries.
-    static QStringList logTexts(MainWindow &window)
-    {
-        static const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d:( {2}|$)"));
-        QStringList texts = logLines(window);
-        for (QString &text : texts) {
-            text.remove(stamp);
-        }
-        return texts;
-    }
-
     // The eight lines that open the log after the settings were applied, on this system.
     static QStringList welcomeLines()
     {
@@ -86,7 +71,7 @@ private:
 
     static bool logHas(MainWindow &window, const QString &text)
     {
-        return logTexts(window).contains(text);
+        return TestHelpers::logTexts(window).contains(text);
     }
 
     // What the fake web manager was started with, as "key=value" lines.
@@ -177,7 +162,7 @@ private:
         MainWindowTestAccess::startWebManager(window);
         return QTest::qWaitFor(
             [&]() {
-                return logTexts(window).filter(QStringLiteral("fake web manager listening")).size() == 1;
+                return TestHelpers::logTexts(window).filter(QStringLiteral("fake web manager listening")).size() == 1;
             },
             15000);
     }
@@ -323,7 +308,7 @@ private Q_SLOTS:
         // Neither the working folder nor the environment is chosen for it.
         QCOMPARE(recorded(QStringLiteral("pwd")), QDir::currentPath());
         QCOMPARE(recorded(QStringLiteral("PATH")), QString::fromLocal8Bit(qgetenv("PATH")));
-        const QStringList texts = logTexts(window);
+        const QStringList texts = TestHelpers::logTexts(window);
         const qsizetype started = texts.indexOf(QStringLiteral("INDI Web Manager Started."));
         QVERIFY(started >= 0);
         QCOMPARE(texts.value(started + 1), fakeIndiWeb + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')));
@@ -334,9 +319,9 @@ private Q_SLOTS:
     {
         MainWindow &window = *mainWindow;
         MainWindowTestAccess::startWebManager(window);
-        QTRY_VERIFY(logLines(window).contains(QStringLiteral("fake web manager warning")));
+        QTRY_VERIFY(TestHelpers::logLines(window).contains(QStringLiteral("fake web manager warning")));
         // Standard output and standard error share one channel, neither stamped.
-        QVERIFY(logLines(window).contains(QStringLiteral("fake web manager ready")));
+        QVERIFY(TestHelpers::logLines(window).contains(QStringLiteral("fake web manager ready")));
         QCOMPARE(MainWindowTestAccess::webManagerProcess(window)->processChannelMode(), QProcess::MergedChannels);
     }
 
@@ -365,7 +350,7 @@ private Q_SLOTS:
         expectOffline(window);
         // Gone at once: the reason is put in front of the user, with its last words.
         QVERIFY(MainWindowTestAccess::ui(window)->showLog->isChecked());
-        const QStringList texts = logTexts(window);
+        const QStringList texts = TestHelpers::logTexts(window);
         const qsizetype heading = texts.indexOf(QStringLiteral("Last output of the INDI Web Manager:"));
         QVERIFY(heading > texts.indexOf(message));
         QVERIFY(texts.mid(heading + 1).contains(QStringLiteral("fake web manager ready")));
@@ -390,7 +375,7 @@ private Q_SLOTS:
         // Its own web manager is ended by its process id; nothing is ended by name.
         QVERIFY(killallCalls().isEmpty());
         QVERIFY(questions.isEmpty());
-        const QStringList texts = logTexts(window);
+        const QStringList texts = TestHelpers::logTexts(window);
         QCOMPARE(texts.count(QStringLiteral("INDI Web Manager Shut down successfully.")), 1);
         QVERIFY(texts.filter(QStringLiteral("ended unexpectedly")).isEmpty());
     }
@@ -420,7 +405,7 @@ private Q_SLOTS:
         QTRY_VERIFY(QFile::exists(webRecord));
         QTRY_COMPARE(first->state(), QProcess::NotRunning);
 
-        const QStringList texts = logTexts(window);
+        const QStringList texts = TestHelpers::logTexts(window);
         const qsizetype stopped = texts.indexOf(QStringLiteral("INDI Web Manager Shut down successfully."));
         QVERIFY(stopped >= 0);
         QCOMPARE(texts.mid(stopped + 1, 2), QStringList({QStringLiteral("INDI Web Manager Started."), defaultCommandLine(fakeIndiWeb)}));
@@ -518,7 +503,7 @@ private Q_SLOTS:
         } else {
             expected << QStringLiteral("INDI Web Manager Started.") << defaultCommandLine(fakeIndiWeb);
         }
-        const QStringList texts = logTexts(window);
+        const QStringList texts = TestHelpers::logTexts(window);
         QCOMPARE(texts.mid(0, expected.size()), expected);
 
         // A web manager the program did not start is not restarted by the update.
@@ -574,7 +559,7 @@ private Q_SLOTS:
         } else {
             QVERIFY(logHas(window, leftOver));
         }
-        QVERIFY(logTexts(window).filter(QStringLiteral("unexpectedly")).isEmpty());
+        QVERIFY(TestHelpers::logTexts(window).filter(QStringLiteral("unexpectedly")).isEmpty());
         foreign.kill();
         foreign.waitForFinished();
     }
@@ -596,7 +581,7 @@ private Q_SLOTS:
             QPointer<QProcess> process = MainWindowTestAccess::webManagerProcess(window);
             QVERIFY(::kill(pid_t(process->processId()), SIGKILL) == 0);
 
-            QTRY_COMPARE_WITH_TIMEOUT(logTexts(window).count(QStringLiteral("INDI Web Manager ended unexpectedly (signal 9)")), round, 15000);
+            QTRY_COMPARE_WITH_TIMEOUT(TestHelpers::logTexts(window).count(QStringLiteral("INDI Web Manager ended unexpectedly (signal 9)")), round, 15000);
             QVERIFY(!ChildProcesses::isRunning(server));
             QVERIFY(logHas(window, leftOverEndedText(server, QStringLiteral("indiserver"))));
             QVERIFY(ui->showLog->isChecked());
@@ -609,7 +594,7 @@ private Q_SLOTS:
         QVERIFY(logHas(window, QStringLiteral("INDI Web Manager keeps failing; not restarted again")));
         QTest::qWait(1000);
         QVERIFY(!MainWindowTestAccess::webManagerStarted(window));
-        const QStringList texts = logTexts(window);
+        const QStringList texts = TestHelpers::logTexts(window);
         QCOMPARE(texts.count(QStringLiteral("INDI Web Manager Started.")), 4);
         QCOMPARE(texts.count(QStringLiteral("Starting the INDI server again with the profile Simulators")), 3);
         QVERIFY(ChildProcesses::family(0).isEmpty());
@@ -633,7 +618,7 @@ private Q_SLOTS:
 
         QTRY_COMPARE_WITH_TIMEOUT(MainWindowTestAccess::ui(window)->serverStatusDisplay->text(), QStringLiteral("Offline"), 15000);
         QTest::qWait(2500);
-        QCOMPARE(logTexts(window).count(QStringLiteral("INDI Server stopped unexpectedly")), 1);
+        QCOMPARE(TestHelpers::logTexts(window).count(QStringLiteral("INDI Server stopped unexpectedly")), 1);
 
         // Asked for by the program: nothing to report.
         startSimulators(window);
@@ -641,7 +626,7 @@ private Q_SLOTS:
         MainWindowTestAccess::stopINDIServer(window);
         QTRY_COMPARE_WITH_TIMEOUT(MainWindowTestAccess::ui(window)->serverStatusDisplay->text(), QStringLiteral("Offline"), 15000);
         QTest::qWait(1500);
-        QCOMPARE(logTexts(window).count(QStringLiteral("INDI Server stopped unexpectedly")), 1);
+        QCOMPARE(TestHelpers::logTexts(window).count(QStringLiteral("INDI Server stopped unexpectedly")), 1);
     }
 
     // The way the tray's Quit ends it, without the question, with exit code 0.
@@ -762,7 +747,7 @@ private Q_SLOTS:
         QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(logged);
         QCOMPARE(sweptBeforeLine, present ? sweepArguments() : QStringList());
-        QCOMPARE(logTexts(window).count(shutDown), 1);
+        QCOMPARE(TestHelpers::logTexts(window).count(shutDown), 1);
     }
 
     void updateWhileRunningRestarts()
@@ -783,7 +768,7 @@ private Q_SLOTS:
         QTRY_VERIFY(QFile::exists(webRecord));
         QTRY_COMPARE(first->state(), QProcess::NotRunning);
 
-        const QStringList texts = logTexts(window);
+        const QStringList texts = TestHelpers::logTexts(window);
         const qsizetype stopped = texts.indexOf(QStringLiteral("INDI Web Manager Shut down successfully."));
         QVERIFY(stopped >= 0);
         QStringList expected = welcomeLines();
@@ -854,7 +839,7 @@ private Q_SLOTS:
         QCOMPARE(environmentPath(Options::systemPython(), Options::iNDIServerPath(), Options::iNDIDriversPath()), path);
         QCOMPARE(qgetenv("PATH"), QFile::encodeName(path));
 
-        const QStringList texts = logTexts(window);
+        const QStringList texts = TestHelpers::logTexts(window);
         const qsizetype welcome = texts.lastIndexOf(welcomeLines().first());
         QVERIFY(welcome >= 0);
         QCOMPARE(texts.mid(welcome, 8), welcomeLines());
@@ -890,7 +875,7 @@ private Q_SLOTS:
 
         MainWindowTestAccess::updateSettings(window);
 
-        const QStringList texts = logTexts(window);
+        const QStringList texts = TestHelpers::logTexts(window);
         QCOMPARE(texts.mid(0, 8), welcomeLines());
         QCOMPARE(texts.value(8), QStringLiteral("export PATH=/bin/sh:/usr/local/bin/:/usr/local/share/indi:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"));
         QCOMPARE(texts.value(9),
@@ -1007,7 +992,7 @@ private Q_SLOTS:
         MainWindow &window = *mainWindow;
         MainWindowTestAccess::startWebManager(window);
         QTRY_VERIFY(!MainWindowTestAccess::webManagerStarted(window));
-        QVERIFY(logTexts(window).filter(QStringLiteral("INDI Web Manager could not be started: ")).size() == 1);
+        QVERIFY(TestHelpers::logTexts(window).filter(QStringLiteral("INDI Web Manager could not be started: ")).size() == 1);
         expectOffline(window);
         // Stopping afterwards is a stop of nothing of ours: the question comes.
         MainWindowTestAccess::stopWebManager(window);
