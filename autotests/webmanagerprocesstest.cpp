@@ -299,8 +299,6 @@ private Q_SLOTS:
             Options::setINDIConfigPathDefault(false);
             Options::setINDIConfigPath(conf);
         }
-        QCOMPARE(webManagerArguments(), arguments);
-
         MainWindow &window = *mainWindow;
         MainWindowTestAccess::startWebManager(window);
         QTRY_VERIFY(QFile::exists(webRecord));

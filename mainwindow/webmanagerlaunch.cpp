@@ -4,7 +4,6 @@
 #include "webmanagerlaunch.h"
 
 #include "buildinfo.h"
-#include "options.h"
 
 #include <KLocalizedString>
 
@@ -16,18 +15,18 @@ bool isSuperuserName(const QString &user)
     return user == QLatin1String("root");
 }
 
-QStringList webManagerArguments()
+QStringList webManagerArguments(const WebManagerSettings &settings)
 {
     QStringList arguments;
-    if (Options::enableVerboseMode()) {
+    if (settings.verbose) {
         arguments << QStringLiteral("--verbose");
     }
-    arguments << QStringLiteral("--xmldir") << QDir(Options::iNDIDriversPath()).absolutePath();
-    if (!Options::managerPortNumberDefault()) {
-        arguments << QStringLiteral("--port") << Options::managerPortNumber();
+    arguments << QStringLiteral("--xmldir") << QDir(settings.driversPath).absolutePath();
+    if (settings.port) {
+        arguments << QStringLiteral("--port") << *settings.port;
     }
-    if (!Options::iNDIConfigPathDefault()) {
-        arguments << QStringLiteral("--conf") << Options::iNDIConfigPath();
+    if (settings.configPath) {
+        arguments << QStringLiteral("--conf") << *settings.configPath;
     }
     return arguments;
 }

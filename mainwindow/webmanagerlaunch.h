@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // How the web manager is launched: its command line, its environment and the texts
 // of applying the settings. None of these touches a widget, the environment or a
 // process.
@@ -13,10 +15,19 @@
 // Whether the USER name is the superuser's: exactly "root", nothing else.
 bool isSuperuserName(const QString &user);
 
-// The web manager's arguments from the stored settings: "--verbose" when verbose,
-// "--xmldir" with the absolute drivers folder, "--port" and "--conf" when their
-// default switches are off.
-QStringList webManagerArguments();
+// What of the settings goes into the web manager's command line. No port or
+// configuration folder: the web manager's own defaults.
+struct WebManagerSettings
+{
+    bool verbose = false;
+    QString driversPath;
+    std::optional<QString> port;
+    std::optional<QString> configPath;
+};
+
+// The web manager's arguments: "--verbose" when verbose, "--xmldir" with the
+// absolute drivers folder, "--port" and "--conf" when they are given.
+QStringList webManagerArguments(const WebManagerSettings &settings);
 
 // The command line as the log shows it: the program and the arguments joined by
 // single spaces, nothing quoted.

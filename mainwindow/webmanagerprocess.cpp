@@ -35,6 +35,20 @@ constexpr int stopGrace = 1500;
 // answers, before the profile that ran is started again.
 constexpr int profileTriesMaximum = 30;
 
+WebManagerSettings storedWebManagerSettings()
+{
+    WebManagerSettings settings;
+    settings.verbose = Options::enableVerboseMode();
+    settings.driversPath = Options::iNDIDriversPath();
+    if (!Options::managerPortNumberDefault()) {
+        settings.port = Options::managerPortNumber();
+    }
+    if (!Options::iNDIConfigPathDefault()) {
+        settings.configPath = Options::iNDIConfigPath();
+    }
+    return settings;
+}
+
 std::chrono::milliseconds steadyNow()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
@@ -96,7 +110,7 @@ void MainWindow::launchWebManager()
     webManagerProcess->setChildProcessModifier(&ChildProcesses::dieWithParent);
 
     const QString program = indiWebExecutable(Options::iNDIWebVENVPath());
-    const QStringList arguments = webManagerArguments();
+    const QStringList arguments = webManagerArguments(storedWebManagerSettings());
     createManagerLogEntry(webManagerCommandLine(program, arguments));
     recentOutput.clear();
     serverWatch.forget();
