@@ -7,7 +7,7 @@
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "quitsignals.h"
-#include "startup.h"
+#include "webmanagerlaunch.h"
 
 #include <KAboutData>
 #include <KCrash>

@@ -7,6 +7,7 @@
 #include "fakewebmanager.h"
 #include "mainwindowtestaccess.h"
 #include "testenvironment.h"
+#include "webmanagerapi.h"
 
 #include <KDBusService>
 
@@ -120,7 +121,7 @@ private Q_SLOTS:
         QVERIFY(watcherSaid("overlay: #27ae60"));
         // One more whole poll, so that nothing of the first ones is still on its way.
         manager.clearRequests();
-        QTRY_VERIFY_WITH_TIMEOUT(manager.paths("GET").count("/api/server/status") >= 2, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(manager.paths("GET").count(WebManagerClient::serverStatusPath) >= 2, 20000);
 
         // Every signal on this bus: the item has a connection of its own, and the
         // menu goes with it; only the bus's own greeting to the monitor is left out.
@@ -133,7 +134,7 @@ private Q_SLOTS:
         monitor.readAllStandardOutput();
 
         manager.clearRequests();
-        QTRY_VERIFY_WITH_TIMEOUT(manager.paths("GET").count("/api/server/status") >= 3, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(manager.paths("GET").count(WebManagerClient::serverStatusPath) >= 3, 20000);
         seen = monitor.readAllStandardOutput();
         QCOMPARE(signalsSent(seen), QByteArrayList());
 

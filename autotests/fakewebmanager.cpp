@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "fakewebmanager.h"
+#include "webmanagerapi.h"
 
 #include <QHostAddress>
 #include <QPointer>
@@ -101,18 +102,18 @@ int FakeWebManager::connectionCount() const
 
 void FakeWebManager::serveStopped()
 {
-    setAnswer("GET", "/api/server/status", 200, R"([{"status":"False","active_profile":""}])");
-    setAnswer("GET", "/api/profiles", 200, R"([{"id":1,"name":"Simulators","port":7624,"autostart":0,"autoconnect":0,"scripts":null}])");
-    setAnswer("GET", "/api/server/drivers", 200, "[]");
+    setAnswer("GET", WebManagerClient::serverStatusPath, 200, R"([{"status":"False","active_profile":""}])");
+    setAnswer("GET", WebManagerClient::profilesPath, 200, R"([{"id":1,"name":"Simulators","port":7624,"autostart":0,"autoconnect":0,"scripts":null}])");
+    setAnswer("GET", WebManagerClient::runningDriversPath, 200, "[]");
     setAnswer("POST", "/api/server/start/Simulators", 200, R"({"message":"INDI server started for profile Simulators"})");
-    setAnswer("POST", "/api/server/stop", 200, R"({"message":"INDI server stopped"})");
+    setAnswer("POST", WebManagerClient::stopPath, 200, R"({"message":"INDI server stopped"})");
 }
 
 void FakeWebManager::serveRunning(const QByteArray &profile, const QList<QByteArray> &drivers)
 {
     serveStopped();
-    setAnswer("GET", "/api/server/status", 200, R"([{"status":"True","active_profile":")" + profile + R"("}])");
-    setAnswer("GET", "/api/server/drivers", 200, '[' + drivers.join(',') + ']');
+    setAnswer("GET", WebManagerClient::serverStatusPath, 200, R"([{"status":"True","active_profile":")" + profile + R"("}])");
+    setAnswer("GET", WebManagerClient::runningDriversPath, 200, '[' + drivers.join(',') + ']');
 }
 
 QByteArray FakeWebManager::driver(const QByteArray &label, const QByteArray &name)

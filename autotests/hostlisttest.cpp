@@ -5,6 +5,8 @@
 #include "hostentries.h"
 #include "mainwindowtestaccess.h"
 #include "testenvironment.h"
+#include "themecolours.h"
+#include "webmanagerapi.h"
 
 #include <KStatusNotifierItem>
 
@@ -407,7 +409,7 @@ private Q_SLOTS:
         Options::setManagerPortNumber(port);
         list(*window)->setCurrentRow(1);
         // Asked before the choice returns, without a tick.
-        QCOMPARE(manager.paths("GET"), QList<QByteArray>({"/api/server/status", "/api/profiles"}));
+        QCOMPARE(manager.paths("GET"), QList<QByteArray>({WebManagerClient::serverStatusPath, WebManagerClient::profilesPath}));
         QCOMPARE(Options::managerHostNameOrIP(), QStringLiteral("127.0.0.1"));
         QCOMPARE(ui->hostDisplay->text(), QStringLiteral("127.0.0.1"));
         QCOMPARE(ui->ipInformation->text(), QStringLiteral("lo, Localhost"));
@@ -422,7 +424,7 @@ private Q_SLOTS:
         QCOMPARE(clipboard->text(QClipboard::Clipboard), QStringLiteral("127.0.0.1:7624"));
 
         // With no profile known, the server address is the host and a colon.
-        manager.setAnswer("GET", "/api/profiles", 200, "[]");
+        manager.setAnswer("GET", WebManagerClient::profilesPath, 200, "[]");
         window->refreshStatus();
         ui->copyServerToClipboard->click();
         QCOMPARE(clipboard->text(QClipboard::Clipboard), QStringLiteral("127.0.0.1:"));

@@ -219,6 +219,23 @@ private Q_SLOTS:
         }
     }
 
+    // Each of the nine fields is coloured by whether its path exists, whatever it holds.
+    void everyPathFieldFollowsFileSystem()
+    {
+        QTemporaryDir scratch;
+        storeMadeUpPaths();
+        OpenPage open(window);
+        open.settle();
+        for (const Pair &pair : pairs) {
+            QLineEdit *field = open.child(pair.field);
+            field->setText(scratch.path());
+            QVERIFY2(field->styleSheet() == pathStyle(true), pair.field);
+            field->setText(scratch.filePath(QStringLiteral("missing")));
+            QVERIFY2(field->styleSheet() == pathStyle(false), pair.field);
+            QVERIFY2(notFoundShown(field), pair.field);
+        }
+    }
+
     void uncheckingUnlocksStoredValue()
     {
         storeMadeUpPaths();

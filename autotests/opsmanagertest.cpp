@@ -36,27 +36,6 @@ const QString noPassword = QStringLiteral(
     "do it using the following steps in a Terminal.");
 
 // The unit file, line by line.
-QString expectedUnit(int delay, const QString &home, const QString &user, const QString &executable)
-{
-    const QStringList lines{
-        QStringLiteral("[Unit]"),
-        QStringLiteral("Description=Telvane"),
-        QStringLiteral("After=multi-user.target"),
-        QString(),
-        QStringLiteral("[Service]"),
-        QStringLiteral("ExecStartPre=/bin/sleep ") + QString::number(delay),
-        QStringLiteral("Environment=\"DISPLAY=:0\""),
-        QStringLiteral("Environment=\"XAUTHORITY=") + home + QStringLiteral("/.Xauthority\""),
-        QStringLiteral("Type=idle"),
-        QStringLiteral("User=") + user,
-        QStringLiteral("ExecStart=\"") + executable + QLatin1Char('"'),
-        QString(),
-        QStringLiteral("[Install]"),
-        QStringLiteral("WantedBy=multi-user.target"),
-    };
-    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
-}
-
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -399,18 +378,26 @@ private Q_SLOTS:
                                   << QStringLiteral("[Unit]\nDescription=Telvane\nAfter=multi-user.target\n\n[Service]\nExecStartPre=/bin/sleep 20\n"
                                                     "Environment=\"DISPLAY=:0\"\nEnvironment=\"XAUTHORITY=/home/astro/.Xauthority\"\nType=idle\nUser=astro\n"
                                                     "ExecStart=\"/usr/local/bin/telvane\"\n\n[Install]\nWantedBy=multi-user.target\n");
-        QTest::newRow("no delay") << 0 << home << QStringLiteral("astro") << program << expectedUnit(0, home, QStringLiteral("astro"), program);
-        QTest::newRow("no user") << 100 << home << QString() << program << expectedUnit(100, home, QString(), program);
+        QTest::newRow("no delay") << 0 << home << QStringLiteral("astro") << program
+                                  << QStringLiteral("[Unit]\nDescription=Telvane\nAfter=multi-user.target\n\n[Service]\nExecStartPre=/bin/sleep 0\n"
+                                                    "Environment=\"DISPLAY=:0\"\nEnvironment=\"XAUTHORITY=/home/astro/.Xauthority\"\nType=idle\nUser=astro\n"
+                                                    "ExecStart=\"/usr/local/bin/telvane\"\n\n[Install]\nWantedBy=multi-user.target\n");
+        QTest::newRow("no user") << 100 << home << QString() << program
+                                 << QStringLiteral("[Unit]\nDescription=Telvane\nAfter=multi-user.target\n\n[Service]\nExecStartPre=/bin/sleep 100\n"
+                                                   "Environment=\"DISPLAY=:0\"\nEnvironment=\"XAUTHORITY=/home/astro/.Xauthority\"\nType=idle\nUser=\n"
+                                                   "ExecStart=\"/usr/local/bin/telvane\"\n\n[Install]\nWantedBy=multi-user.target\n");
         // Markers in the values are text, not places for the delay; for systemd, "%"
         // is doubled, and on the command line "$" too.
         QTest::newRow("percent signs") << 5 << QStringLiteral("/home/%1%0") << QStringLiteral("a%1") << QStringLiteral("/opt/%2/telvane")
-                                       << expectedUnit(5, QStringLiteral("/home/%%1%%0"), QStringLiteral("a%%1"), QStringLiteral("/opt/%%2/telvane"));
-        QTest::newRow("blanks and specials") << 20 << QStringLiteral("/home/a \"b\" $HOME\\") << QStringLiteral("astro")
-                                             << QStringLiteral("/opt/my apps;100%/$x \"y\"\\telvane")
-                                             << expectedUnit(20,
-                                                             QStringLiteral("/home/a \\\"b\\\" $HOME\\\\"),
-                                                             QStringLiteral("astro"),
-                                                             QStringLiteral("/opt/my apps;100%%/$$x \\\"y\\\"\\\\telvane"));
+                                       << QStringLiteral(
+                                              "[Unit]\nDescription=Telvane\nAfter=multi-user.target\n\n[Service]\nExecStartPre=/bin/sleep 5\n"
+                                              "Environment=\"DISPLAY=:0\"\nEnvironment=\"XAUTHORITY=/home/%%1%%0/.Xauthority\"\nType=idle\nUser=a%%1\n"
+                                              "ExecStart=\"/opt/%%2/telvane\"\n\n[Install]\nWantedBy=multi-user.target\n");
+        QTest::newRow("blanks and specials")
+            << 20 << QStringLiteral("/home/a \"b\" $HOME\\") << QStringLiteral("astro") << QStringLiteral("/opt/my apps;100%/$x \"y\"\\telvane")
+            << QStringLiteral("[Unit]\nDescription=Telvane\nAfter=multi-user.target\n\n[Service]\nExecStartPre=/bin/sleep 20\n"
+                              "Environment=\"DISPLAY=:0\"\nEnvironment=\"XAUTHORITY=/home/a \\\"b\\\" $HOME\\\\/.Xauthority\"\nType=idle\nUser=astro\n"
+                              "ExecStart=\"/opt/my apps;100%%/$$x \\\"y\\\"\\\\telvane\"\n\n[Install]\nWantedBy=multi-user.target\n");
     }
 
     void unitFileText()
@@ -504,7 +491,7 @@ private Q_SLOTS:
 
         // The account from the password database, whatever USER says.
         QVERIFY(!currentUserName().isEmpty());
-        const QString unit = expectedUnit(delay, home(), currentUserName(), QCoreApplication::applicationFilePath()) + QLatin1Char('\n');
+        const QString unit = serviceFileText(delay, home(), currentUserName(), QCoreApplication::applicationFilePath()) + QLatin1Char('\n');
         QCOMPARE(environment->messages.size(), 2);
         QCOMPARE(environment->messages[0].title, QStringLiteral("message"));
         QCOMPARE(environment->messages[0].text, noPassword);
@@ -605,7 +592,7 @@ private Q_SLOTS:
         QCOMPARE(calls[2].arguments, sudo({QStringLiteral("chown"), QStringLiteral("root:root"), service}));
         QCOMPARE(calls[3].arguments, sudo({QStringLiteral("systemctl"), QStringLiteral("daemon-reload")}));
         QCOMPARE(calls[4].arguments, sudo({QStringLiteral("systemctl"), QStringLiteral("enable"), QStringLiteral("telvane.service")}));
-        const QByteArray expectedFile = (expectedUnit(20, home(), currentUserName(), QCoreApplication::applicationFilePath()) + QLatin1Char('\n')).toUtf8();
+        const QByteArray expectedFile = (serviceFileText(20, home(), currentUserName(), QCoreApplication::applicationFilePath()) + QLatin1Char('\n')).toUtf8();
         QCOMPARE(readFile(service), expectedFile);
         const auto ownerGroupOther = QFile::Permissions(0x7077);
         QCOMPARE(QFile::permissions(service) & ownerGroupOther, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);

@@ -5,6 +5,7 @@
 #include "mainwindowtestaccess.h"
 #include "testenvironment.h"
 #include "testhelpers.h"
+#include "webmanagerapi.h"
 
 #include <KConfigDialog>
 
@@ -223,7 +224,7 @@ private Q_SLOTS:
         FakeWebManager::Answer slowFailure;
         slowFailure.status = 404;
         slowFailure.delay = 300;
-        manager.setAnswer("GET", "/api/server/status", slowFailure);
+        manager.setAnswer("GET", WebManagerClient::serverStatusPath, slowFailure);
         Options::setManagerPortNumber(QString::number(manager.port()));
         MainWindow window;
         QPointer<QProcess> inner;

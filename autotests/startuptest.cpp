@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Telvane developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "startup.h"
+#include "webmanagerlaunch.h"
 
 #include <QTest>
 

@@ -10,6 +10,7 @@
 #include "notifications.h"
 #include "options.h"
 #include "tray.h"
+#include "webmanagerapi.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,7 +54,8 @@ public:
         replace(ExternalPrograms::sudo, home.filePath(QStringLiteral("no-sudo")));
         replace(ExternalPrograms::unzip, home.filePath(QStringLiteral("no-unzip")));
         const quint16 port = closedPort();
-        replace(ExternalPrograms::localWebManagerStatus, QStringLiteral("http://127.0.0.1:%1/api/server/status").arg(port));
+        replace(ExternalPrograms::localWebManagerStatus,
+                QString(QStringLiteral("http://127.0.0.1:%1").arg(port) + QLatin1StringView(WebManagerClient::serverStatusPath)));
 
         const QString host = Options::managerHostNameOrIP();
         const QString managerPort = Options::managerPortNumber();

@@ -9,9 +9,11 @@
 
 #include <KConfigDialog>
 
+#include <QComboBox>
 #include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 
 namespace TestHelpers
 {
@@ -25,6 +27,30 @@ inline QString logText(MainWindow &window)
 inline QStringList logLines(MainWindow &window)
 {
     return logText(window).split(QLatin1Char('\n'));
+}
+
+// The log's entries without the time stamps of the program's own; none for an empty log.
+inline QStringList logTexts(MainWindow &window)
+{
+    if (logText(window).isEmpty()) {
+        return {};
+    }
+    static const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d:( {2}|$)"));
+    QStringList texts = logLines(window);
+    for (QString &text : texts) {
+        text.remove(stamp);
+    }
+    return texts;
+}
+
+// The texts of a combo box's items, top to bottom.
+inline QStringList comboItems(const QComboBox *box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i) {
+        texts.append(box->itemText(i));
+    }
+    return texts;
 }
 
 // The texts of a list's items, top to bottom.

@@ -5,6 +5,7 @@
 #include "fakewebmanager.h"
 #include "mainwindowtestaccess.h"
 #include "testenvironment.h"
+#include "testhelpers.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -56,24 +57,6 @@ QByteArray statusAnswer(const QString &activeProfile)
                              {QStringLiteral("active_profile"), activeProfile}};
     return QJsonDocument(QJsonArray{status}).toJson(QJsonDocument::Compact);
 }
-
-QStringList items(QComboBox *box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i) {
-        texts.append(box->itemText(i));
-    }
-    return texts;
-}
-
-QStringList items(QListWidget *list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i) {
-        texts.append(list->item(i)->text());
-    }
-    return texts;
-}
 }
 
 class WebManagerClientTest : public QObject
@@ -88,21 +71,6 @@ private:
     Ui::MainWindow *ui()
     {
         return Access::ui(*window);
-    }
-
-    // The program's log entries without their time stamps.
-    QStringList log()
-    {
-        QStringList texts;
-        const QString text = ui()->webManagerLog->toPlainText();
-        if (text.isEmpty()) {
-            return texts;
-        }
-        const QStringList lines = text.split(QLatin1Char('\n'));
-        for (const QString &line : lines) {
-            texts.append(line.mid(QStringLiteral("yyyy-MM-ddThh:mm:ss:  ").size()));
-        }
-        return texts;
     }
 
     static int countStartingWith(const QStringList &lines, const QString &start)
@@ -203,18 +171,18 @@ private Q_SLOTS:
         answer.status = status;
         answer.body = body;
         answer.closeWithoutAnswer = closeWithoutAnswer;
-        fake->setAnswer("GET", "/api/server/status", answer);
+        fake->setAnswer("GET", WebManagerClient::serverStatusPath, answer);
         Access::webManagerStarted(*window) = started;
 
         QJsonDocument document = QJsonDocument::fromJson("[1]");
-        QCOMPARE(window->getJSON(url(QStringLiteral("/api/server/status")), document), succeeded);
+        QCOMPARE(window->getJSON(url(QLatin1StringView(WebManagerClient::serverStatusPath)), document), succeeded);
         if (succeeded) {
             QCOMPARE(document, QJsonDocument::fromJson(body));
         } else if (status == 200 && !closeWithoutAnswer) {
             // A body that does not parse replaces the document with a null one.
             QVERIFY(document.isNull());
         }
-        const QStringList lines = log();
+        const QStringList lines = TestHelpers::logTexts(*window);
         QCOMPARE(lines.size(), logged.isEmpty() ? 0 : 1);
         if (!logged.isEmpty()) {
             QVERIFY2(lines.first().startsWith(logged), qPrintable(lines.first()));
@@ -227,15 +195,15 @@ private Q_SLOTS:
         FakeWebManager::Answer late;
         late.body = "[]";
         late.delay = lateAnswer;
-        fake->setAnswer("GET", "/api/profiles", late);
+        fake->setAnswer("GET", WebManagerClient::profilesPath, late);
         Access::webManagerStarted(*window) = true;
 
         QElapsedTimer clock;
         clock.start();
         QJsonDocument document;
-        QVERIFY(!window->getJSON(url(QStringLiteral("/api/profiles")), document));
+        QVERIFY(!window->getJSON(url(QLatin1StringView(WebManagerClient::profilesPath)), document));
         QCOMPARE_LT(clock.elapsed(), lateAnswer);
-        QCOMPARE(log(), QStringList{noAnswerLine});
+        QCOMPARE(TestHelpers::logTexts(*window), QStringList{noAnswerLine});
     }
 
     void isWebManagerOnline_data()
@@ -255,7 +223,7 @@ private Q_SLOTS:
         // The fixed address is played by a second fake under its own path.
         FakeWebManager local;
         const QString savedLocal = ExternalPrograms::localWebManagerStatus;
-        ExternalPrograms::localWebManagerStatus = local.baseUrl() + QStringLiteral("/api/server/status");
+        ExternalPrograms::localWebManagerStatus = local.baseUrl() + QLatin1StringView(WebManagerClient::serverStatusPath);
         const auto restore = qScopeGuard([&] {
             ExternalPrograms::localWebManagerStatus = savedLocal;
         });
@@ -268,8 +236,8 @@ private Q_SLOTS:
 
         QCOMPARE(window->isWebManagerOnline(), localAnswers || configuredAnswers);
         // Both are always asked; whether the server runs plays no part.
-        QCOMPARE(local.paths("GET"), QList<QByteArray>{"/api/server/status"});
-        QCOMPARE(fake->paths("GET"), QList<QByteArray>{"/api/server/status"});
+        QCOMPARE(local.paths("GET"), QList<QByteArray>{WebManagerClient::serverStatusPath});
+        QCOMPARE(fake->paths("GET"), QList<QByteArray>{WebManagerClient::serverStatusPath});
     }
 
     void post_data()
@@ -296,7 +264,7 @@ private Q_SLOTS:
         answer.body = R"({"message":"INDI server stopped"})";
         answer.closeWithoutAnswer = closeWithoutAnswer;
         answer.delay = delay;
-        fake->setAnswer("POST", "/api/server/stop", answer);
+        fake->setAnswer("POST", WebManagerClient::stopPath, answer);
         // Failed commands are logged even when the program started no web manager.
         Access::webManagerStarted(*window) = false;
 
@@ -315,7 +283,7 @@ private Q_SLOTS:
         QCOMPARE_LE(fake->requests().size(), closeWithoutAnswer ? 2 : 1);
         for (const FakeWebManager::Request &request : fake->requests()) {
             QCOMPARE(request.method, QByteArray("POST"));
-            QCOMPARE(request.path, QByteArray("/api/server/stop"));
+            QCOMPARE(request.path, QByteArray(WebManagerClient::stopPath));
             QCOMPARE(request.body, QByteArray());
         }
         if (delay > 0) {
@@ -324,7 +292,7 @@ private Q_SLOTS:
 
         // An abandoned reply leaves no trace afterwards, not even once its answer was due.
         QTest::qWait(int(std::max<qint64>(100, delay + 300 - clock.elapsed())));
-        const QStringList lines = log();
+        const QStringList lines = TestHelpers::logTexts(*window);
         QCOMPARE(lines.size(), logged.isEmpty() ? 0 : 1);
         if (!logged.isEmpty()) {
             QVERIFY2(lines.first().startsWith(logged), qPrintable(lines.first()));
@@ -335,7 +303,7 @@ private Q_SLOTS:
     {
         Options::setManagerPortNumber(QString::number(TestEnvironment::closedPort()));
         Access::startINDIServer(*window);
-        const QStringList lines = log();
+        const QStringList lines = TestHelpers::logTexts(*window);
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().startsWith(errorLine), qPrintable(lines.first()));
     }
@@ -369,7 +337,7 @@ private Q_SLOTS:
         Access::startINDIServer(*window);
         QCOMPARE(fake->paths("POST"), QList<QByteArray>{path});
         // Only the known profile is found; every other name is answered with an error.
-        QCOMPARE(log().size(), profile == QLatin1String("Simulators") ? 0 : 1);
+        QCOMPARE(TestHelpers::logTexts(*window).size(), profile == QLatin1String("Simulators") ? 0 : 1);
     }
 
     // A profile named ".." goes out over a socket of its own; it fails and times
@@ -409,7 +377,7 @@ private Q_SLOTS:
         if (status != 0) {
             QCOMPARE(fake->paths("POST"), QList<QByteArray>{"/api/server/start/%2E%2E"});
         }
-        const QStringList lines = log();
+        const QStringList lines = TestHelpers::logTexts(*window);
         QCOMPARE(lines.size(), logged.isEmpty() ? 0 : 1);
         if (!logged.isEmpty()) {
             QVERIFY2(lines.first().startsWith(logged), qPrintable(lines.first()));
@@ -424,31 +392,32 @@ private Q_SLOTS:
                             FakeWebManager::driver("Focuser\\nAux", "Focuser")});
         window->refreshStatus();
 
-        QCOMPARE(fake->paths("GET"), (QList<QByteArray>{"/api/server/status", "/api/profiles", "/api/server/drivers"}));
+        QCOMPARE(fake->paths("GET"),
+                 (QList<QByteArray>{WebManagerClient::serverStatusPath, WebManagerClient::profilesPath, WebManagerClient::runningDriversPath}));
         QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Online"));
         QCOMPARE(Access::serverStatusAction(*window)->text(), QStringLiteral("INDI Server: Online"));
-        QCOMPARE(items(ui()->profileBox), QStringList{QStringLiteral("Simulators")});
+        QCOMPARE(TestHelpers::comboItems(ui()->profileBox), QStringList{QStringLiteral("Simulators")});
         QCOMPARE(ui()->profileBox->currentText(), QStringLiteral("Simulators"));
         QVERIFY(!ui()->profileBox->isEnabled());
         QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7624"));
         QCOMPARE(ui()->displayINDIServerPath->cursorPosition(), 0);
         // A line break within a label does not make two entries.
-        QCOMPARE(items(ui()->driversDisplay),
+        QCOMPARE(TestHelpers::listItems(ui()->driversDisplay),
                  (QStringList{QStringLiteral("Telescope Simulator"), QStringLiteral("CCD Simulator"), QStringLiteral("Focuser Aux")}));
         QVERIFY(!ui()->driversDisplay->item(0)->icon().isNull());
-        QVERIFY(log().isEmpty());
+        QVERIFY(TestHelpers::logTexts(*window).isEmpty());
     }
 
     void refreshShowsStoppedServer()
     {
         fake->serveStopped();
-        fake->setAnswer("GET", "/api/profiles", 200, profilesAnswer({QStringLiteral("Simulators"), QStringLiteral("My Rig")}));
+        fake->setAnswer("GET", WebManagerClient::profilesPath, 200, profilesAnswer({QStringLiteral("Simulators"), QStringLiteral("My Rig")}));
         ui()->driversDisplay->addItem(QStringLiteral("left over"));
         window->refreshStatus();
 
-        QCOMPARE(fake->paths("GET"), (QList<QByteArray>{"/api/server/status", "/api/profiles"}));
+        QCOMPARE(fake->paths("GET"), (QList<QByteArray>{WebManagerClient::serverStatusPath, WebManagerClient::profilesPath}));
         QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Offline"));
-        QCOMPARE(items(ui()->profileBox), (QStringList{QStringLiteral("Simulators"), QStringLiteral("My Rig")}));
+        QCOMPARE(TestHelpers::comboItems(ui()->profileBox), (QStringList{QStringLiteral("Simulators"), QStringLiteral("My Rig")}));
         QCOMPARE(ui()->profileBox->currentIndex(), 0);
         QVERIFY(ui()->profileBox->isEnabled());
         QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7624"));
@@ -480,18 +449,18 @@ private Q_SLOTS:
         QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:"));
         QCOMPARE(ui()->driversDisplay->count(), 0);
         // Both requests of the tick fail alike: one line.
-        const QStringList lines = log();
+        const QStringList lines = TestHelpers::logTexts(*window);
         QCOMPARE(lines.size(), started ? 1 : 0);
         QCOMPARE(countStartingWith(lines, errorLine), lines.size());
 
         // Not again while it repeats; and said when it is over.
         window->refreshStatus();
-        QCOMPARE(log(), lines);
+        QCOMPARE(TestHelpers::logTexts(*window), lines);
         Options::setManagerPortNumber(QString::number(fake->port()));
         window->refreshStatus();
-        QCOMPARE(log().size(), started ? 2 : 0);
+        QCOMPARE(TestHelpers::logTexts(*window).size(), started ? 2 : 0);
         if (started) {
-            QCOMPARE(log().last(), answersAgainLine);
+            QCOMPARE(TestHelpers::logTexts(*window).last(), answersAgainLine);
         }
         QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Online"));
     }
@@ -522,7 +491,7 @@ private Q_SLOTS:
 
         fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator"), FakeWebManager::driver("Focuser", "Focuser")});
         window->refreshStatus();
-        QCOMPARE(items(ui()->driversDisplay), (QStringList{QStringLiteral("CCD Simulator"), QStringLiteral("Focuser")}));
+        QCOMPARE(TestHelpers::listItems(ui()->driversDisplay), (QStringList{QStringLiteral("CCD Simulator"), QStringLiteral("Focuser")}));
         QCOMPARE(Access::shownDrivers(*window), QStringLiteral("CCD Simulator\nFocuser"));
     }
 
@@ -562,18 +531,18 @@ private Q_SLOTS:
         QFETCH(QStringList, shown);
         QFETCH(QString, selected);
 
-        fake->setAnswer("GET", "/api/server/status", 200, statusAnswer(active));
-        fake->setAnswer("GET", "/api/profiles", 200, profilesAnswer(profiles));
+        fake->setAnswer("GET", WebManagerClient::serverStatusPath, 200, statusAnswer(active));
+        fake->setAnswer("GET", WebManagerClient::profilesPath, 200, profilesAnswer(profiles));
         window->refreshStatus();
-        QCOMPARE(items(ui()->profileBox), profiles);
+        QCOMPARE(TestHelpers::comboItems(ui()->profileBox), profiles);
         ui()->profileBox->setCurrentIndex(ui()->profileBox->count() - 1);
 
-        fake->setAnswer("GET", "/api/server/status", 200, statusAnswer(newActive));
-        fake->setAnswer("GET", "/api/profiles", 200, profilesAnswer(newProfiles));
+        fake->setAnswer("GET", WebManagerClient::serverStatusPath, 200, statusAnswer(newActive));
+        fake->setAnswer("GET", WebManagerClient::profilesPath, 200, profilesAnswer(newProfiles));
         QSignalSpy inserted(ui()->profileBox->model(), &QAbstractItemModel::rowsInserted);
         window->refreshStatus();
         QCOMPARE(!inserted.isEmpty(), refilled);
-        QCOMPARE(items(ui()->profileBox), shown);
+        QCOMPARE(TestHelpers::comboItems(ui()->profileBox), shown);
         QCOMPARE(ui()->profileBox->currentText(), selected);
         QCOMPARE(ui()->profileBox->isEnabled(), newActive.isEmpty());
         if (refilled) {
@@ -585,16 +554,16 @@ private Q_SLOTS:
     void runningWithoutActiveProfile()
     {
         fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator")});
-        fake->setAnswer("GET", "/api/server/status", 200, R"([{"status":"True"}])");
-        fake->setAnswer("GET", "/api/profiles", 200, profilesAnswer({QStringLiteral("Simulators"), QStringLiteral("My Rig")}));
+        fake->setAnswer("GET", WebManagerClient::serverStatusPath, 200, R"([{"status":"True"}])");
+        fake->setAnswer("GET", WebManagerClient::profilesPath, 200, profilesAnswer({QStringLiteral("Simulators"), QStringLiteral("My Rig")}));
         window->refreshStatus();
 
         QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Online"));
         QVERIFY(!ui()->profileBox->isEnabled());
-        QCOMPARE(items(ui()->profileBox), (QStringList{QStringLiteral("Simulators"), QStringLiteral("My Rig")}));
+        QCOMPARE(TestHelpers::comboItems(ui()->profileBox), (QStringList{QStringLiteral("Simulators"), QStringLiteral("My Rig")}));
         QCOMPARE(ui()->profileBox->currentIndex(), 0);
         QVERIFY(Access::shownActiveProfile(*window).isEmpty());
-        QCOMPARE(items(ui()->driversDisplay), QStringList{QStringLiteral("CCD Simulator")});
+        QCOMPARE(TestHelpers::listItems(ui()->driversDisplay), QStringList{QStringLiteral("CCD Simulator")});
     }
 
     void offlineStopsPollUntilRestart()
@@ -617,9 +586,9 @@ private Q_SLOTS:
 
         // As startWebManager does.
         Access::statusTimer(*window).start();
-        QTRY_COMPARE(items(ui()->driversDisplay), QStringList{QStringLiteral("CCD Simulator")});
+        QTRY_COMPARE(TestHelpers::listItems(ui()->driversDisplay), QStringList{QStringLiteral("CCD Simulator")});
         Access::statusTimer(*window).stop();
-        QCOMPARE(items(ui()->profileBox), QStringList{QStringLiteral("Simulators")});
+        QCOMPARE(TestHelpers::comboItems(ui()->profileBox), QStringList{QStringLiteral("Simulators")});
         QCOMPARE(ui()->profileBox->currentText(), QStringLiteral("Simulators"));
         QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7624"));
     }
@@ -627,7 +596,7 @@ private Q_SLOTS:
     void userChoiceSurvivesTicks()
     {
         fake->serveStopped();
-        fake->setAnswer("GET", "/api/profiles", 200, profilesAnswer({QStringLiteral("Simulators"), QStringLiteral("My Rig")}));
+        fake->setAnswer("GET", WebManagerClient::profilesPath, 200, profilesAnswer({QStringLiteral("Simulators"), QStringLiteral("My Rig")}));
         window->refreshStatus();
         QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7624"));
 
@@ -660,7 +629,7 @@ private Q_SLOTS:
         FakeWebManager::Answer slowStatus;
         slowStatus.body = statusAnswer(QStringLiteral("Simulators"));
         slowStatus.delay = 300;
-        fake->setAnswer("GET", "/api/server/status", slowStatus);
+        fake->setAnswer("GET", WebManagerClient::serverStatusPath, slowStatus);
 
         // A refresh asked for while the first waits for its status answer.
         bool asked = false;
@@ -670,7 +639,8 @@ private Q_SLOTS:
         });
         window->refreshStatus();
         QVERIFY(asked);
-        QCOMPARE(fake->paths("GET"), (QList<QByteArray>{"/api/server/status", "/api/profiles", "/api/server/drivers"}));
+        QCOMPARE(fake->paths("GET"),
+                 (QList<QByteArray>{WebManagerClient::serverStatusPath, WebManagerClient::profilesPath, WebManagerClient::runningDriversPath}));
         QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Online"));
 
         // The next one runs again.
@@ -705,19 +675,19 @@ private Q_SLOTS:
         QFETCH(QString, logged);
         fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator")});
         window->refreshStatus();
-        QCOMPARE(items(ui()->driversDisplay), QStringList{QStringLiteral("CCD Simulator")});
+        QCOMPARE(TestHelpers::listItems(ui()->driversDisplay), QStringList{QStringLiteral("CCD Simulator")});
         Access::webManagerStarted(*window) = true;
 
-        for (const QByteArray path : {"/api/server/status", "/api/profiles", "/api/server/drivers"}) {
+        for (const QByteArray path : {WebManagerClient::serverStatusPath, WebManagerClient::profilesPath, WebManagerClient::runningDriversPath}) {
             FakeWebManager::Answer answer;
-            answer.body = path == "/api/server/status" ? statusAnswer(QStringLiteral("Simulators")) : QByteArray("[]");
+            answer.body = path == WebManagerClient::serverStatusPath ? statusAnswer(QStringLiteral("Simulators")) : QByteArray("[]");
             answer.misbehaviour = FakeWebManager::Misbehaviour(misbehaviour);
             answer.floodSize = 6 * 1024 * 1024;
             answer.announceSize = announceSize;
             fake->setAnswer("GET", path, answer);
         }
-        const QStringList expected = logged.isEmpty() ? QStringList{tooLargeLine.arg(fake->baseUrl() + QStringLiteral("/api/server/status")),
-                                                                    tooLargeLine.arg(fake->baseUrl() + QStringLiteral("/api/profiles"))}
+        const QStringList expected = logged.isEmpty() ? QStringList{tooLargeLine.arg(fake->baseUrl() + QLatin1StringView(WebManagerClient::serverStatusPath)),
+                                                                    tooLargeLine.arg(fake->baseUrl() + QLatin1StringView(WebManagerClient::profilesPath))}
                                                       : QStringList{logged};
 
         for (int tick = 0; tick < 2; ++tick) {
@@ -732,7 +702,7 @@ private Q_SLOTS:
             QCOMPARE(ui()->driversDisplay->count(), 0);
             QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:"));
         }
-        const QStringList lines = log();
+        const QStringList lines = TestHelpers::logTexts(*window);
         QCOMPARE(lines.size(), expected.size());
         for (int i = 0; i < expected.size(); ++i) {
             QVERIFY2(lines[i].startsWith(expected[i]), qPrintable(lines[i]));
@@ -741,11 +711,11 @@ private Q_SLOTS:
         fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator")});
         window->refreshStatus();
         QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Online"));
-        QCOMPARE(items(ui()->profileBox), QStringList{QStringLiteral("Simulators")});
+        QCOMPARE(TestHelpers::comboItems(ui()->profileBox), QStringList{QStringLiteral("Simulators")});
         QVERIFY(!ui()->profileBox->isEnabled());
-        QCOMPARE(items(ui()->driversDisplay), QStringList{QStringLiteral("CCD Simulator")});
+        QCOMPARE(TestHelpers::listItems(ui()->driversDisplay), QStringList{QStringLiteral("CCD Simulator")});
         QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7624"));
-        QCOMPARE(log().mid(lines.size()), QStringList{answersAgainLine});
+        QCOMPARE(TestHelpers::logTexts(*window).mid(lines.size()), QStringList{answersAgainLine});
     }
 
     void commandToHostileWebManager_data()
@@ -766,15 +736,15 @@ private Q_SLOTS:
         answer.body = R"({"message":"INDI server stopped"})";
         answer.misbehaviour = FakeWebManager::Misbehaviour(misbehaviour);
         answer.floodSize = 6 * 1024 * 1024;
-        fake->setAnswer("POST", "/api/server/stop", answer);
+        fake->setAnswer("POST", WebManagerClient::stopPath, answer);
         QElapsedTimer clock;
         clock.start();
         Access::stopINDIServer(*window);
         QCOMPARE_LT(clock.elapsed(), testTimeout.count() + 1500);
         if (logged == tooLargeLine) {
-            logged = logged.arg(fake->baseUrl() + QStringLiteral("/api/server/stop"));
+            logged = logged.arg(fake->baseUrl() + QLatin1StringView(WebManagerClient::stopPath));
         }
-        QCOMPARE(log(), QStringList{logged});
+        QCOMPARE(TestHelpers::logTexts(*window), QStringList{logged});
     }
 
     // The port comes from the profiles that this tick fetched, with one request.
@@ -784,14 +754,14 @@ private Q_SLOTS:
         window->refreshStatus();
         QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7624"));
 
-        fake->setAnswer("GET", "/api/profiles", 200, R"([{"name":"Simulators","port":7630}])");
+        fake->setAnswer("GET", WebManagerClient::profilesPath, 200, R"([{"name":"Simulators","port":7630}])");
         window->refreshStatus();
         QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7630"));
 
-        fake->setAnswer("GET", "/api/profiles", 500, R"({"detail":"x"})");
+        fake->setAnswer("GET", WebManagerClient::profilesPath, 500, R"({"detail":"x"})");
         window->refreshStatus();
         QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:"));
-        QCOMPARE(fake->paths("GET").count("/api/profiles"), 3);
+        QCOMPARE(fake->paths("GET").count(WebManagerClient::profilesPath), 3);
     }
 
     // All requests go through one manager of the window, which keeps the connection.
@@ -806,7 +776,7 @@ private Q_SLOTS:
         QCOMPARE(fake->requests().size(), 10);
         QCOMPARE(fake->connectionCount(), 1);
         QCOMPARE(window->findChildren<QNetworkAccessManager *>().size(), 1);
-        QCOMPARE(items(ui()->driversDisplay), QStringList{QStringLiteral("CCD Simulator")});
+        QCOMPARE(TestHelpers::listItems(ui()->driversDisplay), QStringList{QStringLiteral("CCD Simulator")});
     }
 
     void widgetsWrittenOnlyOnChange()
@@ -882,8 +852,8 @@ private Q_SLOTS:
         window->refreshStatus();
         // Not held until the deadline, and given up rather than failed.
         QCOMPARE_LT(clock.elapsed(), testTimeout.count());
-        QCOMPARE(countStartingWith(log(), QStringLiteral("INDI:")), 0);
-        QCOMPARE(fake->paths("GET"), QList<QByteArray>{"/api/server/status"});
+        QCOMPARE(countStartingWith(TestHelpers::logTexts(*window), QStringLiteral("INDI:")), 0);
+        QCOMPARE(fake->paths("GET"), QList<QByteArray>{WebManagerClient::serverStatusPath});
 
         // Lets the test's own waits run again.
         QTimer::singleShot(0, qApp, [] {

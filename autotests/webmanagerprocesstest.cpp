@@ -4,8 +4,11 @@
 #include "childprocesses.h"
 #include "fakewebmanager.h"
 #include "mainwindowtestaccess.h"
+#include "managerlog.h"
 #include "testenvironment.h"
-#include "webmanagercommand.h"
+#include "testhelpers.h"
+#include "webmanagerapi.h"
+#include "webmanagerlaunch.h"
 
 #include "buildinfo.h"
 
@@ -45,25 +48,30 @@ private:
     // The window as its start-up decisions leave it: the settings applied once.
     std::unique_ptr<MainWindow> mainWindow;
 
-    static QStringList logLines(MainWindow &window)
+    // The eight lines that open the log after the settings were applied, on this system.
+    static QStringList welcomeLines()
     {
-        return MainWindowTestAccess::ui(window)->webManagerLog->toPlainText().split(QLatin1Char('\n'));
+        return {
+            QStringLiteral("Welcome to Telvane 1.8"),
+            QStringLiteral("Build: " TELVANE_BUILD_STAMP),
+            QStringLiteral("OS: ") + QSysInfo::productType() + QLatin1Char(' ') + QSysInfo::productVersion(),
+            QStringLiteral("API: ") + QSysInfo::buildAbi(),
+            QStringLiteral("Arch: ") + QSysInfo::currentCpuArchitecture(),
+            QStringLiteral("Kernel Type: ") + QSysInfo::kernelType(),
+            QStringLiteral("Kernel Version: ") + QSysInfo::kernelVersion(),
+            QStringLiteral("Qt Version: " QT_VERSION_STR),
+        };
     }
 
-    // The log without the time stamps of the program's own entries.
-    static QStringList logTexts(MainWindow &window)
+    // The command line logged for program with the settings of a scratch home.
+    static QString defaultCommandLine(const QString &program)
     {
-        static const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d:( {2}|$)"));
-        QStringList texts = logLines(window);
-        for (QString &text : texts) {
-            text.remove(stamp);
-        }
-        return texts;
+        return program + QStringLiteral(" --verbose --xmldir /usr/local/share/indi");
     }
 
     static bool logHas(MainWindow &window, const QString &text)
     {
-        return logTexts(window).contains(text);
+        return TestHelpers::logTexts(window).contains(text);
     }
 
     // What the fake web manager was started with, as "key=value" lines.
@@ -154,7 +162,7 @@ private:
         MainWindowTestAccess::startWebManager(window);
         return QTest::qWaitFor(
             [&]() {
-                return logTexts(window).filter(QStringLiteral("fake web manager listening")).size() == 1;
+                return TestHelpers::logTexts(window).filter(QStringLiteral("fake web manager listening")).size() == 1;
             },
             15000);
     }
@@ -291,8 +299,6 @@ private Q_SLOTS:
             Options::setINDIConfigPathDefault(false);
             Options::setINDIConfigPath(conf);
         }
-        QCOMPARE(webManagerArguments(), arguments);
-
         MainWindow &window = *mainWindow;
         MainWindowTestAccess::startWebManager(window);
         QTRY_VERIFY(QFile::exists(webRecord));
@@ -300,7 +306,7 @@ private Q_SLOTS:
         // Neither the working folder nor the environment is chosen for it.
         QCOMPARE(recorded(QStringLiteral("pwd")), QDir::currentPath());
         QCOMPARE(recorded(QStringLiteral("PATH")), QString::fromLocal8Bit(qgetenv("PATH")));
-        const QStringList texts = logTexts(window);
+        const QStringList texts = TestHelpers::logTexts(window);
         const qsizetype started = texts.indexOf(QStringLiteral("INDI Web Manager Started."));
         QVERIFY(started >= 0);
         QCOMPARE(texts.value(started + 1), fakeIndiWeb + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')));
@@ -311,9 +317,9 @@ private Q_SLOTS:
     {
         MainWindow &window = *mainWindow;
         MainWindowTestAccess::startWebManager(window);
-        QTRY_VERIFY(logLines(window).contains(QStringLiteral("fake web manager warning")));
+        QTRY_VERIFY(TestHelpers::logLines(window).contains(QStringLiteral("fake web manager warning")));
         // Standard output and standard error share one channel, neither stamped.
-        QVERIFY(logLines(window).contains(QStringLiteral("fake web manager ready")));
+        QVERIFY(TestHelpers::logLines(window).contains(QStringLiteral("fake web manager ready")));
         QCOMPARE(MainWindowTestAccess::webManagerProcess(window)->processChannelMode(), QProcess::MergedChannels);
     }
 
@@ -342,7 +348,7 @@ private Q_SLOTS:
         expectOffline(window);
         // Gone at once: the reason is put in front of the user, with its last words.
         QVERIFY(MainWindowTestAccess::ui(window)->showLog->isChecked());
-        const QStringList texts = logTexts(window);
+        const QStringList texts = TestHelpers::logTexts(window);
         const qsizetype heading = texts.indexOf(QStringLiteral("Last output of the INDI Web Manager:"));
         QVERIFY(heading > texts.indexOf(message));
         QVERIFY(texts.mid(heading + 1).contains(QStringLiteral("fake web manager ready")));
@@ -367,7 +373,7 @@ private Q_SLOTS:
         // Its own web manager is ended by its process id; nothing is ended by name.
         QVERIFY(killallCalls().isEmpty());
         QVERIFY(questions.isEmpty());
-        const QStringList texts = logTexts(window);
+        const QStringList texts = TestHelpers::logTexts(window);
         QCOMPARE(texts.count(QStringLiteral("INDI Web Manager Shut down successfully.")), 1);
         QVERIFY(texts.filter(QStringLiteral("ended unexpectedly")).isEmpty());
     }
@@ -397,11 +403,10 @@ private Q_SLOTS:
         QTRY_VERIFY(QFile::exists(webRecord));
         QTRY_COMPARE(first->state(), QProcess::NotRunning);
 
-        const QStringList texts = logTexts(window);
+        const QStringList texts = TestHelpers::logTexts(window);
         const qsizetype stopped = texts.indexOf(QStringLiteral("INDI Web Manager Shut down successfully."));
         QVERIFY(stopped >= 0);
-        QCOMPARE(texts.mid(stopped + 1, 2),
-                 QStringList({QStringLiteral("INDI Web Manager Started."), webManagerCommandLine(fakeIndiWeb, webManagerArguments())}));
+        QCOMPARE(texts.mid(stopped + 1, 2), QStringList({QStringLiteral("INDI Web Manager Started."), defaultCommandLine(fakeIndiWeb)}));
     }
 
     void foreignWebManagerQuestion_data()
@@ -492,11 +497,11 @@ private Q_SLOTS:
             expected << QStringLiteral("INDI Web Manager Shut down successfully.");
         }
         if (update) {
-            expected << welcomeBlock();
+            expected << welcomeLines();
         } else {
-            expected << QStringLiteral("INDI Web Manager Started.") << webManagerCommandLine(fakeIndiWeb, webManagerArguments());
+            expected << QStringLiteral("INDI Web Manager Started.") << defaultCommandLine(fakeIndiWeb);
         }
-        const QStringList texts = logTexts(window);
+        const QStringList texts = TestHelpers::logTexts(window);
         QCOMPARE(texts.mid(0, expected.size()), expected);
 
         // A web manager the program did not start is not restarted by the update.
@@ -552,7 +557,7 @@ private Q_SLOTS:
         } else {
             QVERIFY(logHas(window, leftOver));
         }
-        QVERIFY(logTexts(window).filter(QStringLiteral("unexpectedly")).isEmpty());
+        QVERIFY(TestHelpers::logTexts(window).filter(QStringLiteral("unexpectedly")).isEmpty());
         foreign.kill();
         foreign.waitForFinished();
     }
@@ -574,7 +579,7 @@ private Q_SLOTS:
             QPointer<QProcess> process = MainWindowTestAccess::webManagerProcess(window);
             QVERIFY(::kill(pid_t(process->processId()), SIGKILL) == 0);
 
-            QTRY_COMPARE_WITH_TIMEOUT(logTexts(window).count(QStringLiteral("INDI Web Manager ended unexpectedly (signal 9)")), round, 15000);
+            QTRY_COMPARE_WITH_TIMEOUT(TestHelpers::logTexts(window).count(QStringLiteral("INDI Web Manager ended unexpectedly (signal 9)")), round, 15000);
             QVERIFY(!ChildProcesses::isRunning(server));
             QVERIFY(logHas(window, leftOverEndedText(server, QStringLiteral("indiserver"))));
             QVERIFY(ui->showLog->isChecked());
@@ -587,7 +592,7 @@ private Q_SLOTS:
         QVERIFY(logHas(window, QStringLiteral("INDI Web Manager keeps failing; not restarted again")));
         QTest::qWait(1000);
         QVERIFY(!MainWindowTestAccess::webManagerStarted(window));
-        const QStringList texts = logTexts(window);
+        const QStringList texts = TestHelpers::logTexts(window);
         QCOMPARE(texts.count(QStringLiteral("INDI Web Manager Started.")), 4);
         QCOMPARE(texts.count(QStringLiteral("Starting the INDI server again with the profile Simulators")), 3);
         QVERIFY(ChildProcesses::family(0).isEmpty());
@@ -604,14 +609,14 @@ private Q_SLOTS:
         // Stopped behind the program's back, as another client of the web manager may.
         QNetworkAccessManager network;
         QEventLoop loop;
-        QNetworkReply *reply = network.post(QNetworkRequest(QUrl(window.webManagerURL() + QStringLiteral("/api/server/stop"))), QByteArray());
+        QNetworkReply *reply = network.post(QNetworkRequest(QUrl(window.webManagerURL() + QLatin1StringView(WebManagerClient::stopPath))), QByteArray());
         connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
         reply->deleteLater();
 
         QTRY_COMPARE_WITH_TIMEOUT(MainWindowTestAccess::ui(window)->serverStatusDisplay->text(), QStringLiteral("Offline"), 15000);
         QTest::qWait(2500);
-        QCOMPARE(logTexts(window).count(QStringLiteral("INDI Server stopped unexpectedly")), 1);
+        QCOMPARE(TestHelpers::logTexts(window).count(QStringLiteral("INDI Server stopped unexpectedly")), 1);
 
         // Asked for by the program: nothing to report.
         startSimulators(window);
@@ -619,7 +624,7 @@ private Q_SLOTS:
         MainWindowTestAccess::stopINDIServer(window);
         QTRY_COMPARE_WITH_TIMEOUT(MainWindowTestAccess::ui(window)->serverStatusDisplay->text(), QStringLiteral("Offline"), 15000);
         QTest::qWait(1500);
-        QCOMPARE(logTexts(window).count(QStringLiteral("INDI Server stopped unexpectedly")), 1);
+        QCOMPARE(TestHelpers::logTexts(window).count(QStringLiteral("INDI Server stopped unexpectedly")), 1);
     }
 
     // The way the tray's Quit ends it, without the question, with exit code 0.
@@ -740,7 +745,7 @@ private Q_SLOTS:
         QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(logged);
         QCOMPARE(sweptBeforeLine, present ? sweepArguments() : QStringList());
-        QCOMPARE(logTexts(window).count(shutDown), 1);
+        QCOMPARE(TestHelpers::logTexts(window).count(shutDown), 1);
     }
 
     void updateWhileRunningRestarts()
@@ -761,15 +766,13 @@ private Q_SLOTS:
         QTRY_VERIFY(QFile::exists(webRecord));
         QTRY_COMPARE(first->state(), QProcess::NotRunning);
 
-        const QStringList texts = logTexts(window);
+        const QStringList texts = TestHelpers::logTexts(window);
         const qsizetype stopped = texts.indexOf(QStringLiteral("INDI Web Manager Shut down successfully."));
         QVERIFY(stopped >= 0);
-        QStringList expected = welcomeBlock();
+        QStringList expected = welcomeLines();
         expected.prepend(QStringLiteral("INDI Web Manager Shut down successfully."));
-        expected << exportLine(QStringLiteral("PATH"),
-                               environmentPath(Options::systemPython(), QStringLiteral("/usr/local/bin/"), QStringLiteral("/usr/local/share/indi")))
-                 << exportLine(QStringLiteral("GSCDAT"), gsc) << QStringLiteral("INDI Web Manager Started.")
-                 << webManagerCommandLine(fakeIndiWeb, webManagerArguments());
+        expected << QStringLiteral("export PATH=/bin/sh:/usr/local/bin/:/usr/local/share/indi:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin")
+                 << QStringLiteral("export GSCDAT=") + gsc << QStringLiteral("INDI Web Manager Started.") << defaultCommandLine(fakeIndiWeb);
         QCOMPARE(texts.mid(stopped, expected.size()), expected);
     }
 
@@ -788,15 +791,7 @@ private Q_SLOTS:
     void welcomeBlockLines()
     {
         const QStringList lines = welcomeBlock();
-        QCOMPARE(lines.size(), 8);
-        QCOMPARE(lines.at(0), QStringLiteral("Welcome to Telvane 1.8"));
-        QCOMPARE(lines.at(1), QStringLiteral("Build: " TELVANE_BUILD_STAMP));
-        QCOMPARE(lines.at(2), QStringLiteral("OS: ") + QSysInfo::productType() + QLatin1Char(' ') + QSysInfo::productVersion());
-        QCOMPARE(lines.at(3), QStringLiteral("API: ") + QSysInfo::buildAbi());
-        QCOMPARE(lines.at(4), QStringLiteral("Arch: ") + QSysInfo::currentCpuArchitecture());
-        QCOMPARE(lines.at(5), QStringLiteral("Kernel Type: ") + QSysInfo::kernelType());
-        QCOMPARE(lines.at(6), QStringLiteral("Kernel Version: ") + QSysInfo::kernelVersion());
-        QCOMPARE(lines.at(7), QStringLiteral("Qt Version: " QT_VERSION_STR));
+        QCOMPARE(lines, welcomeLines());
         QVERIFY(QRegularExpression(QStringLiteral("^Build: \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$")).match(lines.at(1)).hasMatch());
     }
 
@@ -842,10 +837,10 @@ private Q_SLOTS:
         QCOMPARE(environmentPath(Options::systemPython(), Options::iNDIServerPath(), Options::iNDIDriversPath()), path);
         QCOMPARE(qgetenv("PATH"), QFile::encodeName(path));
 
-        const QStringList texts = logTexts(window);
-        const qsizetype welcome = texts.lastIndexOf(welcomeBlock().first());
+        const QStringList texts = TestHelpers::logTexts(window);
+        const qsizetype welcome = texts.lastIndexOf(welcomeLines().first());
         QVERIFY(welcome >= 0);
-        QCOMPARE(texts.mid(welcome, 8), welcomeBlock());
+        QCOMPARE(texts.mid(welcome, 8), welcomeLines());
         QCOMPARE(texts.value(welcome + 8),
                  QStringLiteral("export PATH=/usr/bin/python3:") + scratch.path()
                      + QStringLiteral("/my\\ server:/usr/local/share/indi:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"));
@@ -878,8 +873,8 @@ private Q_SLOTS:
 
         MainWindowTestAccess::updateSettings(window);
 
-        const QStringList texts = logTexts(window);
-        QCOMPARE(texts.mid(0, 8), welcomeBlock());
+        const QStringList texts = TestHelpers::logTexts(window);
+        QCOMPARE(texts.mid(0, 8), welcomeLines());
         QCOMPARE(texts.value(8), QStringLiteral("export PATH=/bin/sh:/usr/local/bin/:/usr/local/share/indi:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"));
         QCOMPARE(texts.value(9),
                  QFileInfo::exists(gsc) ? QStringLiteral("export GSCDAT=/usr/local/share/gsc")
@@ -967,7 +962,7 @@ private Q_SLOTS:
         QFile file(logFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString written = QString::fromUtf8(file.readAll());
-        QVERIFY(written.contains(welcomeBlock().first()));
+        QVERIFY(written.contains(QStringLiteral("Welcome to Telvane 1.8")));
         QVERIFY(written.contains(QStringLiteral("export PATH=")));
     }
 
@@ -983,7 +978,7 @@ private Q_SLOTS:
         MainWindow &window = *mainWindow;
         MainWindowTestAccess::startWebManager(window);
         QTRY_VERIFY(QFile::exists(webRecord));
-        QVERIFY(logHas(window, webManagerCommandLine(executable, webManagerArguments())));
+        QVERIFY(logHas(window, defaultCommandLine(executable)));
         QTRY_VERIFY(logHas(window, QStringLiteral("INDI Web Manager ended unexpectedly with exit code 0")));
     }
 
@@ -995,7 +990,7 @@ private Q_SLOTS:
         MainWindow &window = *mainWindow;
         MainWindowTestAccess::startWebManager(window);
         QTRY_VERIFY(!MainWindowTestAccess::webManagerStarted(window));
-        QVERIFY(logTexts(window).filter(QStringLiteral("INDI Web Manager could not be started: ")).size() == 1);
+        QVERIFY(TestHelpers::logTexts(window).filter(QStringLiteral("INDI Web Manager could not be started: ")).size() == 1);
         expectOffline(window);
         // Stopping afterwards is a stop of nothing of ours: the question comes.
         MainWindowTestAccess::stopWebManager(window);

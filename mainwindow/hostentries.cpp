@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "hostentries.h"
-#include "themecolours.h"
 
 #include <KLocalizedString>
 
@@ -111,11 +110,6 @@ QList<HostEntry> hostEntries(const HostNetworkState &network, const QString &cus
         entries.append({customHost, i18n("Custom Host/IP"), false});
     }
     return entries;
-}
-
-QColor hostEntryColour(bool reachableAnywhere, const QColor &background, const KSharedConfigPtr &colourScheme)
-{
-    return themeTextColour(reachableAnywhere ? KColorScheme::PositiveText : KColorScheme::LinkText, background, colourScheme);
 }
 
 int chosenHostEntry(const QList<HostEntry> &entries, const QString &chosenHost)

@@ -3,9 +3,6 @@
 
 #pragma once
 
-#include <KSharedConfig>
-
-#include <QColor>
 #include <QHostAddress>
 #include <QList>
 #include <QNetworkInterface>
@@ -59,11 +56,6 @@ struct HostEntry
     // or not known to be reachable.
     bool reachableAnywhere = false;
 };
-
-// The colour scheme's colours for the two kinds of entry, readable on background:
-// positive text ("green") for reachable anywhere, link text ("blue") for the others.
-// Without a colour scheme the desktop's is used.
-QColor hostEntryColour(bool reachableAnywhere, const QColor &background, const KSharedConfigPtr &colourScheme = {});
 
 // "Localhost", "Ethernet", ..., "Unknown" for anything not named.
 QString interfaceTypeName(QNetworkInterface::InterfaceType type);

@@ -7,6 +7,7 @@
 
 #include "hostentries.h"
 #include "options.h"
+#include "themecolours.h"
 
 #include <QDesktopServices>
 #include <QUrl>

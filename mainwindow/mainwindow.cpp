@@ -16,6 +16,7 @@
 #include "options.h"
 #include "profilebox.h"
 #include "settingsfile.h"
+#include "webmanagerapi.h"
 
 #include <KAcceleratorManager>
 #include <KDBusService>
@@ -190,7 +191,7 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden)
     ui->INDILogo->setPixmap(QPixmap(logo));
 
     // Each tick checks the host list first, then refreshes the status.
-    statusTimer.setInterval(1000);
+    statusTimer.setInterval(WebManagerClient::pollInterval);
     connect(&statusTimer, &QTimer::timeout, this, &MainWindow::updateHostList);
     connect(&statusTimer, &QTimer::timeout, this, &MainWindow::refreshStatus);
     statusTimer.start();

@@ -83,6 +83,8 @@ public:
 
     // Status poll.
     void refreshStatus();
+    // One status request of the running tick, within the tick's deadline.
+    bool fetchStatus(const char *path, QJsonDocument &document);
     bool getServerStatus(QString &activeProfile);
     QStringList getProfiles();
     QString getSelectedProfilePort();

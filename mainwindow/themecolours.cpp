@@ -45,3 +45,8 @@ QColor themeTextColour(KColorScheme::ForegroundRole role, const QColor &backgrou
     const KColorScheme scheme(QPalette::Active, KColorScheme::View, config);
     return readableOn(scheme.foreground(role).color(), background);
 }
+
+QColor hostEntryColour(bool reachableAnywhere, const QColor &background, const KSharedConfigPtr &colourScheme)
+{
+    return themeTextColour(reachableAnywhere ? KColorScheme::PositiveText : KColorScheme::LinkText, background, colourScheme);
+}

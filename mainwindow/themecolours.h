@@ -15,6 +15,11 @@ qreal contrastRatio(const QColor &first, const QColor &second);
 // it reaches the contrast ratio minimum on the background; unchanged when it has it already.
 QColor readableOn(const QColor &colour, const QColor &background, qreal minimum = 4.5);
 
+// The colour scheme's colours for the two kinds of host entry, readable on background:
+// positive text ("green") for reachable anywhere, link text ("blue") for the others.
+// Without a colour scheme the desktop's is used.
+QColor hostEntryColour(bool reachableAnywhere, const QColor &background, const KSharedConfigPtr &colourScheme = {});
+
 // The colour scheme's text colour for role, readable on background. Without a config the
 // desktop's colour scheme is used.
 QColor themeTextColour(KColorScheme::ForegroundRole role, const QColor &background, const KSharedConfigPtr &config = {});

@@ -35,7 +35,7 @@ QByteArray startCommandTarget(const QString &profile)
     if (segment == "." || segment == "..") {
         segment.replace(".", "%2E");
     }
-    return "/api/server/start/" + segment;
+    return startPathPrefix + segment;
 }
 
 bool holdsEncodedDotSegment(const QByteArray &target)
@@ -328,7 +328,7 @@ bool MainWindow::isWebManagerOnline()
 {
     QJsonDocument document;
     const bool localAnswers = getJSON(QUrl(ExternalPrograms::localWebManagerStatus), document);
-    const bool configuredAnswers = getJSON(QUrl(webManagerURL() + QStringLiteral("/api/server/status")), document);
+    const bool configuredAnswers = getJSON(QUrl(webManagerURL() + QLatin1StringView(WebManagerClient::serverStatusPath)), document);
     return localAnswers || configuredAnswers;
 }
 
@@ -411,10 +411,15 @@ void MainWindow::webManagerNotAnswering()
     reportManagerNotAnswering();
 }
 
+bool MainWindow::fetchStatus(const char *path, QJsonDocument &document)
+{
+    return getJSON(QUrl(webManagerURL() + QLatin1StringView(path)), document, pollDeadline);
+}
+
 bool MainWindow::getServerStatus(QString &activeProfile)
 {
     QJsonDocument document;
-    statusAnswered = getJSON(QUrl(webManagerURL() + QStringLiteral("/api/server/status")), document, pollDeadline);
+    statusAnswered = fetchStatus(WebManagerClient::serverStatusPath, document);
     if (!statusAnswered) {
         return false;
     }
@@ -425,7 +430,7 @@ QStringList MainWindow::getProfiles()
 {
     // Kept for getSelectedProfilePort: one request per tick, and never an older answer.
     tickProfiles = QJsonDocument();
-    if (!getJSON(QUrl(webManagerURL() + QStringLiteral("/api/profiles")), tickProfiles, pollDeadline)) {
+    if (!fetchStatus(WebManagerClient::profilesPath, tickProfiles)) {
         tickProfiles = QJsonDocument();
         return {};
     }
@@ -440,7 +445,7 @@ QString MainWindow::getSelectedProfilePort()
 bool MainWindow::getRunningDrivers(QString &drivers)
 {
     QJsonDocument document;
-    if (!getJSON(QUrl(webManagerURL() + QStringLiteral("/api/server/drivers")), document, pollDeadline)) {
+    if (!fetchStatus(WebManagerClient::runningDriversPath, document)) {
         return false;
     }
     return readRunningDrivers(document, drivers);
@@ -463,5 +468,5 @@ void MainWindow::startINDIServer()
 void MainWindow::stopINDIServer()
 {
     serverWatch.stopRequested();
-    sendPostRequest(QUrl(webManagerURL() + QStringLiteral("/api/server/stop")));
+    sendPostRequest(QUrl(webManagerURL() + QLatin1StringView(WebManagerClient::stopPath)));
 }

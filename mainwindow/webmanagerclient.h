@@ -7,16 +7,13 @@
 #include <QSet>
 #include <QString>
 
+#include "webmanagerapi.h"
+
 #include <chrono>
 #include <optional>
 
 namespace WebManagerClient
 {
-// How long a request to the web manager may take in all, and how long one status
-// refresh may wait for all its answers together. A variable so that the tests can
-// wait less.
-extern std::chrono::milliseconds requestTimeout;
-
 // The largest answer read. The real web manager's answers are a few KiB; one that
 // is larger is a broken or hostile server and would only fill the memory.
 constexpr qint64 maximumAnswerSize = 4 * 1024 * 1024;

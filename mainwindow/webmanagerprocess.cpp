@@ -11,7 +11,8 @@
 #include "managerlog.h"
 #include "messagebox.h"
 #include "options.h"
-#include "webmanagercommand.h"
+#include "webmanagerapi.h"
+#include "webmanagerlaunch.h"
 
 #include <KLocalizedString>
 
@@ -33,6 +34,20 @@ constexpr int stopGrace = 1500;
 // A restarted web manager is asked once a second, this often at most, whether it
 // answers, before the profile that ran is started again.
 constexpr int profileTriesMaximum = 30;
+
+WebManagerSettings storedWebManagerSettings()
+{
+    WebManagerSettings settings;
+    settings.verbose = Options::enableVerboseMode();
+    settings.driversPath = Options::iNDIDriversPath();
+    if (!Options::managerPortNumberDefault()) {
+        settings.port = Options::managerPortNumber();
+    }
+    if (!Options::iNDIConfigPathDefault()) {
+        settings.configPath = Options::iNDIConfigPath();
+    }
+    return settings;
+}
 
 std::chrono::milliseconds steadyNow()
 {
@@ -95,7 +110,7 @@ void MainWindow::launchWebManager()
     webManagerProcess->setChildProcessModifier(&ChildProcesses::dieWithParent);
 
     const QString program = indiWebExecutable(Options::iNDIWebVENVPath());
-    const QStringList arguments = webManagerArguments();
+    const QStringList arguments = webManagerArguments(storedWebManagerSettings());
     createManagerLogEntry(webManagerCommandLine(program, arguments));
     recentOutput.clear();
     serverWatch.forget();
@@ -274,7 +289,7 @@ void MainWindow::restoreProfile()
         return;
     }
     QJsonDocument document;
-    const bool answers = getJSON(QUrl(webManagerURL() + QStringLiteral("/api/server/status")), document);
+    const bool answers = getJSON(QUrl(webManagerURL() + QLatin1StringView(WebManagerClient::serverStatusPath)), document);
     // The wait let the event loop run: the user may have stopped it meanwhile.
     if (!answers || !webManagerStarted || profileToRestore.isEmpty()) {
         return;
@@ -353,20 +368,23 @@ void MainWindow::updateSettings()
 
 void MainWindow::configureEnvironment()
 {
-    if (Options::iNDIPrefixDefault()) {
-        Options::setINDIPrefix(getDefaultPath(QStringLiteral("INDIPrefix")));
-    }
-    if (Options::iNDIServerDefault()) {
-        Options::setINDIServerPath(getDefaultPath(QStringLiteral("INDIServerPath")));
-    }
-    if (Options::iNDIDriversDefault()) {
-        Options::setINDIDriversPath(getDefaultPath(QStringLiteral("INDIDriversPath")));
-    }
-    if (Options::gPhotoIOLIBSDefault()) {
-        Options::setGPhotoIOLIBS(getDefaultPath(QStringLiteral("GPhotoIOLIBS")));
-    }
-    if (Options::gPhotoCAMLIBSDefault()) {
-        Options::setGPhotoCAMLIBS(getDefaultPath(QStringLiteral("GPhotoCAMLIBS")));
+    // The settings that follow the system while their Default box is ticked.
+    const struct
+    {
+        bool (*useDefault)();
+        void (*store)(const QString &);
+        QString key;
+    } defaults[] = {
+        {&Options::iNDIPrefixDefault, &Options::setINDIPrefix, QStringLiteral("INDIPrefix")},
+        {&Options::iNDIServerDefault, &Options::setINDIServerPath, QStringLiteral("INDIServerPath")},
+        {&Options::iNDIDriversDefault, &Options::setINDIDriversPath, QStringLiteral("INDIDriversPath")},
+        {&Options::gPhotoIOLIBSDefault, &Options::setGPhotoIOLIBS, QStringLiteral("GPhotoIOLIBS")},
+        {&Options::gPhotoCAMLIBSDefault, &Options::setGPhotoCAMLIBS, QStringLiteral("GPhotoCAMLIBS")},
+    };
+    for (const auto &setting : defaults) {
+        if (setting.useDefault()) {
+            setting.store(getDefaultPath(setting.key));
+        }
     }
 
     setEnvironmentVariable(QStringLiteral("PATH"), environmentPath(Options::systemPython(), Options::iNDIServerPath(), Options::iNDIDriversPath()));

@@ -95,16 +95,9 @@ OpsConfiguration::OpsConfiguration(MainWindow *mainWindow)
     connect(ui->installGSC, &QPushButton::clicked, this, &OpsConfiguration::slotInstallGSC);
     connect(ui->kcfg_GSCPath, &QLineEdit::textChanged, this, &OpsConfiguration::updateGSCInstallationStatus);
     connect(ui->kcfg_INDIWebVENVPath, &QLineEdit::textChanged, this, &OpsConfiguration::updateIndiwebInstallationStatus);
-    for (QLineEdit *field : {ui->kcfg_SystemPython,
-                             ui->kcfg_INDIWebVENVPath,
-                             ui->kcfg_GSCPath,
-                             ui->kcfg_INDIPrefix,
-                             ui->kcfg_INDIServerPath,
-                             ui->kcfg_INDIDriversPath,
-                             ui->kcfg_INDIConfigPath,
-                             ui->kcfg_GPhotoCAMLIBS,
-                             ui->kcfg_GPhotoIOLIBS}) {
-        connect(field, &QLineEdit::textChanged, this, &OpsConfiguration::slotPathExists);
+    const QList<PathPair> pairs = pathPairs(ui);
+    for (const PathPair &pair : pairs) {
+        connect(pair.field, &QLineEdit::textChanged, this, &OpsConfiguration::slotPathExists);
     }
 
     // Nothing on this system downloads GSC data.

@@ -14,6 +14,9 @@ the argument 600 in a session of its own as the real web manager starts indiserv
 (so it outlives a web manager that dies), and its process id is appended to the file
 named by FAKE_INDI_SERVER_PID_FILE. FAKE_INDI_WEB_AUTOSTART names a profile that is
 started at once.
+
+The paths it answers are those the program asks for, named in
+mainwindow/webmanagerapi.h: keep the two in step.
 """
 
 import argparse

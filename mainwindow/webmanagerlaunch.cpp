@@ -1,29 +1,32 @@
 // SPDX-FileCopyrightText: 2026 The Telvane developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "webmanagercommand.h"
+#include "webmanagerlaunch.h"
 
 #include "buildinfo.h"
-#include "options.h"
 
 #include <KLocalizedString>
 
 #include <QDir>
-#include <QFileInfo>
 #include <QSysInfo>
 
-QStringList webManagerArguments()
+bool isSuperuserName(const QString &user)
+{
+    return user == QLatin1String("root");
+}
+
+QStringList webManagerArguments(const WebManagerSettings &settings)
 {
     QStringList arguments;
-    if (Options::enableVerboseMode()) {
+    if (settings.verbose) {
         arguments << QStringLiteral("--verbose");
     }
-    arguments << QStringLiteral("--xmldir") << QDir(Options::iNDIDriversPath()).absolutePath();
-    if (!Options::managerPortNumberDefault()) {
-        arguments << QStringLiteral("--port") << Options::managerPortNumber();
+    arguments << QStringLiteral("--xmldir") << QDir(settings.driversPath).absolutePath();
+    if (settings.port) {
+        arguments << QStringLiteral("--port") << *settings.port;
     }
-    if (!Options::iNDIConfigPathDefault()) {
-        arguments << QStringLiteral("--conf") << Options::iNDIConfigPath();
+    if (settings.configPath) {
+        arguments << QStringLiteral("--conf") << *settings.configPath;
     }
     return arguments;
 }
@@ -31,24 +34,6 @@ QStringList webManagerArguments()
 QString webManagerCommandLine(const QString &program, const QStringList &arguments)
 {
     return program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
-}
-
-QString datedLogFileName(const QString &logFilePath, const QDateTime &time)
-{
-    const QLatin1StringView extension(".txt");
-    // Only the file name's own extension goes: a folder named "notes.txt" keeps its
-    // name, or the entries would go to a folder that does not exist.
-    QString base = logFilePath;
-    if (base.endsWith(extension)) {
-        base.chop(extension.size());
-    }
-    return base + QLatin1Char('_') + time.toString(QStringLiteral("yyyy-MM-ddThh-mm")) + extension;
-}
-
-bool logFolderUsable(const QString &logFilePath)
-{
-    const QFileInfo folder(QFileInfo(logFilePath).absolutePath());
-    return folder.isDir() && folder.isWritable();
 }
 
 QStringList welcomeBlock()

@@ -3,28 +3,35 @@
 
 #pragma once
 
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
-// The web manager's command line and the texts of applying the settings. None of
-// these touches a widget, the environment or a process.
+#include <optional>
 
-// The web manager's arguments from the stored settings: "--verbose" when verbose,
-// "--xmldir" with the absolute drivers folder, "--port" and "--conf" when their
-// default switches are off.
-QStringList webManagerArguments();
+// How the web manager is launched: its command line, its environment and the texts
+// of applying the settings. None of these touches a widget, the environment or a
+// process.
+
+// Whether the USER name is the superuser's: exactly "root", nothing else.
+bool isSuperuserName(const QString &user);
+
+// What of the settings goes into the web manager's command line. No port or
+// configuration folder: the web manager's own defaults.
+struct WebManagerSettings
+{
+    bool verbose = false;
+    QString driversPath;
+    std::optional<QString> port;
+    std::optional<QString> configPath;
+};
+
+// The web manager's arguments: "--verbose" when verbose, "--xmldir" with the
+// absolute drivers folder, "--port" and "--conf" when they are given.
+QStringList webManagerArguments(const WebManagerSettings &settings);
 
 // The command line as the log shows it: the program and the arguments joined by
 // single spaces, nothing quoted.
 QString webManagerCommandLine(const QString &program, const QStringList &arguments);
-
-// The log file actually written: a final ".txt" of the file name is dropped, then
-// "_", the time to the minute and ".txt" are added. Folders keep their names.
-QString datedLogFileName(const QString &logFilePath, const QDateTime &time);
-
-// Whether the folder of the log file exists and can be written to.
-bool logFolderUsable(const QString &logFilePath);
 
 // The eight lines that open the log after the settings were applied.
 QStringList welcomeBlock();

@@ -1,0 +1,327 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#include "logentries.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringTokenizer>
+
+namespace
+{
+// Where the paragraph after the one starting at `from` starts, or -1 after the last
+// one. The view starts a new paragraph at each of these ("\r\n" counts once).
+qsizetype nextParagraph(QStringView text, qsizetype from)
+{
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\n') || c == QChar::ParagraphSeparator) {
+            return i + 1;
+        }
+        if (c == QLatin1Char('\r')) {
+            return i + 1 < text.size() && text[i + 1] == QLatin1Char('\n') ? i + 2 : i + 1;
+        }
+    }
+    return -1;
+}
+
+// Counted with the library's searches, which are much faster than a loop of ours
+// over a burst of output.
+qsizetype paragraphCount(QStringView text)
+{
+    return 1 + text.count(QLatin1Char('\n')) + text.count(QLatin1Char('\r')) - text.count(u"\r\n") + text.count(QChar::ParagraphSeparator);
+}
+
+// Where the paragraph after the first `count` ones starts.
+qsizetype afterParagraphs(QStringView text, qsizetype count)
+{
+    qsizetype at = 0;
+    while (count-- > 0 && at >= 0) {
+        at = nextParagraph(text, at);
+    }
+    return at < 0 ? text.size() : at;
+}
+}
+
+QString stampedLogEntry(const QDateTime &time, const QString &text)
+{
+    return escapedLineBreaks(QString(time.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss:  ")) + text).trimmed());
+}
+
+QString datedLogFileName(const QString &logFilePath, const QDateTime &time)
+{
+    const QLatin1StringView extension(".txt");
+    // Only the file name's own extension goes: a folder named "notes.txt" keeps its
+    // name, or the entries would go to a folder that does not exist.
+    QString base = logFilePath;
+    if (base.endsWith(extension)) {
+        base.chop(extension.size());
+    }
+    return base + QLatin1Char('_') + time.toString(QStringLiteral("yyyy-MM-ddThh-mm")) + extension;
+}
+
+bool logFolderUsable(const QString &logFilePath)
+{
+    const QFileInfo folder(QFileInfo(logFilePath).absolutePath());
+    return folder.isDir() && folder.isWritable();
+}
+
+QString escapedLineBreaks(const QString &text)
+{
+    QString escaped;
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\n':
+            escaped += QLatin1String("\\n");
+            break;
+        case '\r':
+            escaped += QLatin1String("\\r");
+            break;
+        case '\v':
+            escaped += QLatin1String("\\v");
+            break;
+        case '\f':
+            escaped += QLatin1String("\\f");
+            break;
+        case 0x85:
+        case QChar::LineSeparator:
+        case QChar::ParagraphSeparator:
+            escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+QString processOutputLogEntry(const QByteArray &output)
+{
+    return QString::fromUtf8(output.trimmed());
+}
+
+bool isStatusRequestLine(QStringView line)
+{
+    // BaseHTTPRequestHandler.log_request: client - - [date] "request line" code size
+    static const QRegularExpression access(
+        QStringLiteral(R"(^\S+ - - \[[^\]]*\] "GET /api/(server/status|profiles|server/drivers) HTTP/\d(\.\d)?" 200 \S+\s*$)"));
+    return access.matchView(line).hasMatch();
+}
+
+std::optional<QString> withoutStatusRequestLines(const QString &entry)
+{
+    if (!entry.contains(QLatin1String("\"GET /api/"))) {
+        return entry;
+    }
+    QStringList kept;
+    bool removed = false;
+    for (const QStringView line : QStringTokenizer(entry, QLatin1Char('\n'))) {
+        if (isStatusRequestLine(line)) {
+            removed = true;
+        } else {
+            kept.append(line.toString());
+        }
+    }
+    if (!removed) {
+        return entry;
+    }
+    // Only blanks left beside them are no entry either.
+    QString rest = kept.join(QLatin1Char('\n')).trimmed();
+    if (rest.isEmpty()) {
+        return std::nullopt;
+    }
+    return rest;
+}
+
+std::optional<QByteArray> OutputLines::add(const QByteArray &output)
+{
+    held += output;
+    if (held.endsWith('\n')) {
+        return takeAll();
+    }
+    if (held.size() > holdLimit) {
+        const qsizetype end = held.lastIndexOf('\n');
+        if (end < 0) {
+            return takeAll();
+        }
+        QByteArray lines = held.left(end + 1);
+        held.remove(0, end + 1);
+        return lines;
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> OutputLines::takeAll()
+{
+    if (held.isEmpty()) {
+        return std::nullopt;
+    }
+    return std::exchange(held, QByteArray());
+}
+
+LogViewBacklog::LogViewBacklog(qsizetype limit)
+    : limit(limit)
+{
+}
+
+void LogViewBacklog::append(const QString &entry)
+{
+    const qsizetype count = paragraphCount(entry);
+    entries.push_back({entry, count});
+    total += count;
+    while (total > limit) {
+        dropped = true;
+        const qsizetype oldest = entries.front().paragraphs - oldestSkipped;
+        if (total - oldest >= limit) {
+            total -= oldest;
+            entries.pop_front();
+            oldestSkipped = 0;
+            continue;
+        }
+        // Cut from the text only when it is taken: a burst cuts the same entry often.
+        const qsizetype surplus = total - limit;
+        oldestSkipped += surplus;
+        total -= surplus;
+    }
+}
+
+LogViewBacklog::Text LogViewBacklog::take()
+{
+    Text result;
+    result.replacesView = dropped;
+    if (oldestSkipped > 0) {
+        QString &oldest = entries.front().text;
+        oldest.remove(0, afterParagraphs(oldest, oldestSkipped));
+    }
+    qsizetype size = 0;
+    for (const Entry &entry : entries) {
+        size += entry.text.size() + 1;
+    }
+    result.text.reserve(size);
+    bool first = true;
+    for (const Entry &entry : entries) {
+        if (!std::exchange(first, false)) {
+            result.text += QLatin1Char('\n');
+        }
+        result.text += entry.text;
+    }
+    clear();
+    return result;
+}
+
+void LogViewBacklog::clear()
+{
+    entries.clear();
+    total = 0;
+    oldestSkipped = 0;
+    dropped = false;
+}
+
+LogFileWriter::LogFileWriter(qsizetype backlogLimit, int retryInterval)
+    : backlogLimit(backlogLimit)
+    , retryInterval(retryInterval)
+{
+}
+
+LogFileWriter::Change LogFileWriter::write(const QString &path, const QString &entry)
+{
+    QByteArray line = entry.toUtf8() + '\n';
+    if (path != currentPath) {
+        file.close();
+        currentPath = path;
+        // A new file gets what waited for the old one at once.
+        sinceFailure.invalidate();
+    }
+    if (failing && sinceFailure.isValid() && sinceFailure.elapsed() < retryInterval) {
+        keep(std::move(line));
+        return Change::None;
+    }
+    const bool wasFailing = failing;
+    if (!open() || !writeBacklog()) {
+        keep(std::move(line));
+        if (wasFailing) {
+            sinceFailure.start();
+            return Change::None;
+        }
+        return fail();
+    }
+    const qint64 written = file.write(line);
+    if (written != line.size()) {
+        keep(line.mid(qMax<qint64>(written, 0)));
+        return fail();
+    }
+    if (wasFailing) {
+        failing = false;
+        droppedEntries = std::exchange(droppedSinceFailure, 0);
+        return Change::Recovered;
+    }
+    return Change::None;
+}
+
+LogFileWriter::Change LogFileWriter::retry()
+{
+    if (!failing) {
+        return Change::None;
+    }
+    if (!open() || !writeBacklog()) {
+        sinceFailure.start();
+        return Change::None;
+    }
+    failing = false;
+    droppedEntries = std::exchange(droppedSinceFailure, 0);
+    return Change::Recovered;
+}
+
+bool LogFileWriter::open()
+{
+    // A file whose folder went is written into nothing: opened again, it fails.
+    if (file.isOpen() && QFileInfo::exists(currentPath)) {
+        return true;
+    }
+    file.close();
+    file.setFileName(currentPath);
+    // Unbuffered: each entry reaches the file in one write, or is known not to.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        lastError = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool LogFileWriter::writeBacklog()
+{
+    while (!backlog.empty()) {
+        QByteArray &line = backlog.front();
+        const qint64 written = file.write(line);
+        if (written != line.size()) {
+            lastError = file.errorString();
+            if (written > 0) {
+                line.remove(0, written);
+            }
+            file.close();
+            return false;
+        }
+        backlog.pop_front();
+    }
+    return true;
+}
+
+void LogFileWriter::keep(QByteArray line)
+{
+    backlog.push_back(std::move(line));
+    while (qsizetype(backlog.size()) > backlogLimit) {
+        backlog.pop_front();
+        ++droppedSinceFailure;
+    }
+}
+
+LogFileWriter::Change LogFileWriter::fail()
+{
+    if (file.isOpen()) {
+        lastError = file.errorString();
+        file.close();
+    }
+    failing = true;
+    sinceFailure.start();
+    return Change::Failed;
+}

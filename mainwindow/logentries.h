@@ -1,0 +1,175 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#pragma once
+
+// The log's entries, its view backlog and its file, none of which needs a widget.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QString>
+
+#include <deque>
+#include <optional>
+
+// How many paragraphs the log view keeps; the log file keeps everything.
+inline constexpr int maximumLogViewParagraphs = 20000;
+// How many entries wait in memory while the log file cannot be written.
+inline constexpr int maximumLogFileBacklog = 20000;
+
+// A log entry made by the program: "yyyy-MM-ddThh:mm:ss:  " and the text, trimmed,
+// on one line: a line break left inside (a path typed with one) is escaped.
+QString stampedLogEntry(const QDateTime &time, const QString &text);
+
+// The log file actually written: a final ".txt" of the file name is dropped, then
+// "_", the time to the minute and ".txt" are added. Folders keep their names.
+QString datedLogFileName(const QString &logFilePath, const QDateTime &time);
+
+// Whether the folder of the log file exists and can be written to.
+bool logFolderUsable(const QString &logFilePath);
+
+// The text with every line break written as an escape ("\n", "\r", ...).
+QString escapedLineBreaks(const QString &text);
+
+// A log entry made from the web manager's output: trimmed bytes decoded as UTF-8.
+QString processOutputLogEntry(const QByteArray &output);
+
+// Whether a line of the web manager's output is the access line of a status request
+// answered 200: a GET of the server status, the profiles or the running drivers, as
+// the Python standard library's HTTP server writes it for every request.
+bool isStatusRequestLine(QStringView line);
+
+// The entry without its status request lines, trimmed again; nothing when it held
+// only such lines. An entry without any comes back unchanged.
+std::optional<QString> withoutStatusRequestLines(const QString &entry);
+
+// The output of a process, held back while it ends inside a line, so that the
+// entries made from it hold whole lines.
+class OutputLines
+{
+public:
+    // More than this is passed on up to its last line end even while a line is open.
+    static constexpr qsizetype holdLimit = 64 * 1024;
+
+    // What may be logged now: everything held when the output ends a line.
+    std::optional<QByteArray> add(const QByteArray &output);
+    // Everything held, complete or not (the process ended, or it paused too long).
+    std::optional<QByteArray> takeAll();
+    bool isHolding() const
+    {
+        return !held.isEmpty();
+    }
+
+private:
+    QByteArray held;
+};
+
+// The paragraphs that the log view has not been given yet, at most as many as it
+// keeps, the newest ones.
+class LogViewBacklog
+{
+public:
+    explicit LogViewBacklog(qsizetype limit = maximumLogViewParagraphs);
+
+    void append(const QString &entry);
+    bool isEmpty() const
+    {
+        return entries.empty();
+    }
+    qsizetype paragraphs() const
+    {
+        return total;
+    }
+
+    struct Text
+    {
+        // The paragraphs, one per line.
+        QString text;
+        // Older paragraphs were dropped: what the view shows is older still and goes.
+        bool replacesView = false;
+    };
+    Text take();
+    void clear();
+
+private:
+    struct Entry
+    {
+        QString text;
+        qsizetype paragraphs;
+    };
+    std::deque<Entry> entries;
+    qsizetype total = 0;
+    // Paragraphs at the start of the oldest entry that no longer count.
+    qsizetype oldestSkipped = 0;
+    qsizetype limit;
+    bool dropped = false;
+};
+
+// The log file, kept open while its name stays the same, each entry written at once.
+// Entries that cannot be written wait, the newest ones, until the file can be
+// written again, and go into it first, in order.
+class LogFileWriter
+{
+public:
+    enum class Change {
+        None,
+        // The file cannot be written any more: error() says why.
+        Failed,
+        // It can again; what waited is in it, but for dropped() entries.
+        Recovered,
+    };
+
+    explicit LogFileWriter(qsizetype backlogLimit = maximumLogFileBacklog, int retryInterval = 1000);
+
+    // Writes the entry and a line end to the file at path, after whatever waits.
+    Change write(const QString &path, const QString &entry);
+    // Closes the file; the next write opens it again.
+    void close()
+    {
+        file.close();
+    }
+    // Tries again to write what waits. Between retries, write() only keeps entries
+    // for a retry interval after a failure.
+    Change retry();
+
+    QString path() const
+    {
+        return currentPath;
+    }
+    QString error() const
+    {
+        return lastError;
+    }
+    bool isWaiting() const
+    {
+        return failing;
+    }
+    qsizetype waiting() const
+    {
+        return qsizetype(backlog.size());
+    }
+    // Entries dropped from the backlog before the last recovery.
+    qint64 dropped() const
+    {
+        return droppedEntries;
+    }
+
+private:
+    bool open();
+    bool writeBacklog();
+    void keep(QByteArray line);
+    Change fail();
+
+    QFile file;
+    QString currentPath;
+    std::deque<QByteArray> backlog;
+    qsizetype backlogLimit;
+    int retryInterval;
+    QElapsedTimer sinceFailure;
+    bool failing = false;
+    qint64 droppedEntries = 0;
+    qint64 droppedSinceFailure = 0;
+    QString lastError;
+};
