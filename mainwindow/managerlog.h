@@ -24,7 +24,8 @@ class QProcess;
 inline constexpr int maximumLogViewParagraphs = 20000;
 // How many entries wait in memory while the log file cannot be written.
 inline constexpr int maximumLogFileBacklog = 20000;
-// And how much of them, in bytes, for both: an entry can be long.
+// How many bytes each of the two backlogs (the file's, the hidden view's) holds at
+// most: an entry can be long.
 inline constexpr qsizetype maximumLogBacklogBytes = 16 * 1024 * 1024;
 
 // A log entry made by the program: "yyyy-MM-ddThh:mm:ss:  " and the text, trimmed,
@@ -112,9 +113,9 @@ private:
 };
 
 // The log file, kept open while its name stays the same, each entry written at once.
-// Entries that cannot be written wait, the newest ones (at most backlogLimit of them
-// and backlogBytes bytes but for the newest), until the file can be written again,
-// and go into it first, in order.
+// Entries that cannot be written wait, the newest ones (at most backlogLimit of them,
+// and backlogByteLimit bytes but for the newest), until the file can be written
+// again, and go into it first, in order.
 class LogFileWriter
 {
 public:
