@@ -716,9 +716,9 @@ private Q_SLOTS:
         // Formats for the printf of the script, which turns the escapes into line ends and tabs.
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("entry");
-        QTest::newRow("two lines") << "  first line  \\n  second line  "
+        QTest::newRow("two lines") << "  first line  \\n  second line  \\n"
                                    << "first line  \n  second line";
-        QTest::newRow("only white space") << " \\n\\t "
+        QTest::newRow("only white space") << " \\n\\t \\n"
                                           << "";
     }
 

@@ -52,6 +52,22 @@ private:
         ExternalPrograms::systemIndiWeb = script;
     }
 
+    // The window's log file, in a folder removed after a first entry; empty if that
+    // could not be arranged.
+    static QString logFileInRemovedFolder(MainWindow &window, const QTemporaryDir &folder)
+    {
+        const QString logFolder = folder.filePath(u"logs"_s);
+        const QString path = logFolder + u"/log.txt"_s;
+        MainWindowTestAccess::statusTimer(window).stop();
+        Options::setEnableWebManagerLogFile(true);
+        MainWindowTestAccess::currentLogFile(window) = path;
+        if (!QDir().mkpath(logFolder)) {
+            return QString();
+        }
+        MainWindowTestAccess::createManagerLogEntry(window, u"before"_s);
+        return QFile::exists(path) && QDir(logFolder).removeRecursively() ? path : QString();
+    }
+
     static QString accessLine(const QString &request, int code)
     {
         return u"127.0.0.1 - - [18/Dec/2026 19:50:09] \"%1\" %2 37"_s.arg(request).arg(code);
@@ -81,7 +97,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArrayList>("pieces");
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("a line in two pieces") << QByteArrayList{"first half", " second half\n"} << QStringList{u"first half second half"_s};
-        QTest::newRow("lines and an open one") << QByteArrayList{"  one  \n  two  \nthr", "ee\n"} << QStringList{u"one  \n  two  \nthree"_s};
+        QTest::newRow("lines and an open one") << QByteArrayList{"  one  \n  two  \nthr", "ee\n"} << QStringList{u"one  \n  two"_s, u"three"_s};
         QTest::newRow("each piece ends its lines") << QByteArrayList{"one\n", "two\n"} << QStringList{u"one"_s, u"two"_s};
         QTest::newRow("only white space") << QByteArrayList{" \n\t \n"} << QStringList{QString()};
         QTest::newRow("split inside a character") << QByteArrayList{"Gr\xc3",
@@ -114,15 +130,31 @@ private Q_SLOTS:
         QPlainTextEdit view;
         ManagerLog log(&view);
         QSignalSpy entries(&log, &ManagerLog::processOutputEntry);
-        log.addProcessOutput(nullptr, "done\nno end", false);
-        QCOMPARE(entries.size(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(entries.size(), 1, 5000);
-        QCOMPARE(entries.first().first().toString(), u"done\nno end"_s);
+        log.addProcessOutput(nullptr, "done\nno end", false, {});
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().first().toString(), u"done"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(entries.size(), 2, 5000);
+        QCOMPARE(entries.at(1).first().toString(), u"no end"_s);
 
-        log.addProcessOutput(nullptr, "last words", false);
+        log.addProcessOutput(nullptr, "last words", false, {});
         log.endProcessOutput();
-        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries.size(), 3);
         QCOMPARE(entries.last().first().toString(), u"last words"_s);
+    }
+
+    // The second counts from the open line's first piece: a trickle without a line
+    // end is not held for as long as it goes on.
+    void tricklingLineIsLoggedWithinASecond()
+    {
+        QPlainTextEdit view;
+        ManagerLog log(&view);
+        QSignalSpy entries(&log, &ManagerLog::processOutputEntry);
+        for (int i = 0; i < 16 && entries.isEmpty(); ++i) {
+            log.addProcessOutput(nullptr, "x", false, {});
+            QTest::qWait(250);
+        }
+        QVERIFY(!entries.isEmpty());
+        QVERIFY(entries.first().first().toString().size() < 16);
     }
 
     void statusRequestLines_data()
@@ -133,7 +165,13 @@ private Q_SLOTS:
         QTest::newRow("profiles") << accessLine(u"GET /api/profiles HTTP/1.1"_s, 200) << true;
         QTest::newRow("drivers") << accessLine(u"GET /api/server/drivers HTTP/1.1"_s, 200) << true;
         QTest::newRow("HTTP/1.0") << accessLine(u"GET /api/server/status HTTP/1.0"_s, 200) << true;
-        QTest::newRow("other client") << u"192.168.1.20 - - [18/Dec/2026 19:50:09] \"GET /api/profiles HTTP/1.1\" 200 2"_s << true;
+        const QString otherClient = u"%1 - - [18/Dec/2026 19:50:09] \"GET /api/profiles HTTP/1.1\" 200 2"_s;
+        QTest::newRow("other client") << otherClient.arg(u"192.168.1.20"_s) << false;
+        QTest::newRow("own address") << otherClient.arg(u"192.168.1.5"_s) << true;
+        QTest::newRow("own address mapped") << otherClient.arg(u"::ffff:192.168.1.5"_s) << true;
+        QTest::newRow("IPv6 loopback") << otherClient.arg(u"::1"_s) << true;
+        QTest::newRow("loopback mapped") << otherClient.arg(u"::ffff:127.0.0.1"_s) << true;
+        QTest::newRow("not an address") << otherClient.arg(u"localhost"_s) << false;
         QTest::newRow("failed status") << accessLine(u"GET /api/server/status HTTP/1.1"_s, 500) << false;
         QTest::newRow("not found") << accessLine(u"GET /api/server/drivers HTTP/1.1"_s, 404) << false;
         QTest::newRow("start") << accessLine(u"POST /api/server/start/Simulators HTTP/1.1"_s, 200) << false;
@@ -148,7 +186,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, line);
         QFETCH(bool, filtered);
-        QCOMPARE(isStatusRequestLine(line), filtered);
+        QCOMPARE(isStatusRequestLine(line, {QHostAddress(u"192.168.1.5"_s), QHostAddress(u"fe80::1"_s)}), filtered);
     }
 
     void statusRequestsLeaveEntries_data()
@@ -171,8 +209,8 @@ private Q_SLOTS:
         QPlainTextEdit view;
         ManagerLog log(&view);
         QSignalSpy spy(&log, &ManagerLog::processOutputEntry);
-        log.addProcessOutput(nullptr, status + '\n', show);
-        log.addProcessOutput(nullptr, status + "\nINDI server started\n" + start + '\n', show);
+        log.addProcessOutput(nullptr, status + '\n', show, {});
+        log.addProcessOutput(nullptr, status + "\nINDI server started\n" + start + '\n', show, {});
         QStringList made;
         for (const QList<QVariant> &arguments : std::as_const(spy)) {
             made << arguments.first().toString();
@@ -237,8 +275,12 @@ private Q_SLOTS:
     void unwritableFile_data()
     {
         QTest::addColumn<bool>("diskFull");
-        QTest::newRow("folder removed") << false;
-        QTest::newRow("disk full") << true;
+        QTest::addColumn<int>("entryLimit");
+        QTest::addColumn<int>("byteLimit");
+        QTest::newRow("folder removed") << false << 3 << 1024;
+        QTest::newRow("disk full") << true << 3 << 1024;
+        // "two\n" is the oldest of 20 bytes kept.
+        QTest::newRow("bytes") << false << 100 << 16;
     }
 
     // Entries that cannot be written wait, the newest ones, and go first into the
@@ -246,6 +288,8 @@ private Q_SLOTS:
     void unwritableFile()
     {
         QFETCH(bool, diskFull);
+        QFETCH(int, entryLimit);
+        QFETCH(int, byteLimit);
         if (diskFull && !QFile::exists(u"/dev/full"_s)) {
             QSKIP("no /dev/full");
         }
@@ -253,7 +297,7 @@ private Q_SLOTS:
         const QString logFolder = folder.filePath(u"logs"_s);
         QVERIFY(QDir().mkpath(logFolder));
         const QString path = logFolder + u"/log.txt"_s;
-        LogFileWriter writer(3, 0);
+        LogFileWriter writer(entryLimit, 0, byteLimit);
 
         QCOMPARE(writer.write(path, u"one"_s), LogFileWriter::Change::None);
         QString unwritable = path;
@@ -287,22 +331,15 @@ private Q_SLOTS:
     void logFileBecomesWritableAgain()
     {
         QTemporaryDir folder;
-        const QString logFolder = folder.filePath(u"logs"_s);
-        QVERIFY(QDir().mkpath(logFolder));
-        const QString path = logFolder + u"/log.txt"_s;
         MainWindow window;
-        MainWindowTestAccess::statusTimer(window).stop();
-        Options::setEnableWebManagerLogFile(true);
-        MainWindowTestAccess::currentLogFile(window) = path;
-
-        MainWindowTestAccess::createManagerLogEntry(window, u"before"_s);
-        QVERIFY(QDir(logFolder).removeRecursively());
+        const QString path = logFileInRemovedFolder(window, folder);
+        QVERIFY(!path.isEmpty());
         MainWindowTestAccess::createManagerLogEntry(window, u"kept 1"_s);
         MainWindowTestAccess::createManagerLogEntry(window, u"kept 2"_s);
         const QString failure = u"The log file %1 cannot be written: "_s.arg(path);
         QTRY_COMPARE(MainWindowTestAccess::ui(window)->webManagerLog->toPlainText().count(failure), 1);
         MainWindowTestAccess::createManagerLogEntry(window, u"kept 3"_s);
-        QVERIFY(QDir().mkpath(logFolder));
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
 
         const QString recovered = u"The log file %1 can be written again; the entries kept meanwhile are in it."_s.arg(path);
         QTRY_VERIFY_WITH_TIMEOUT(QString::fromUtf8(readFile(path)).contains(recovered), 10000);
@@ -323,24 +360,56 @@ private Q_SLOTS:
         Options::setEnableWebManagerLogFile(false);
     }
 
+    // Switched off while it fails, the old file is tried no more; what waited for it
+    // goes into the next one.
+    void logFileSwitchedOffWhileFailing()
+    {
+        QTemporaryDir folder;
+        MainWindow window;
+        const QString path = logFileInRemovedFolder(window, folder);
+        QVERIFY(!path.isEmpty());
+        MainWindowTestAccess::createManagerLogEntry(window, u"kept"_s);
+        QTRY_VERIFY(MainWindowTestAccess::ui(window)->webManagerLog->toPlainText().contains(u"The log file %1 cannot be written: "_s.arg(path)));
+        Options::setEnableWebManagerLogFile(false);
+        MainWindowTestAccess::updateSettings(window);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QTest::qWait(2500);
+        QVERIFY(!QFile::exists(path));
+
+        const QString next = folder.filePath(u"next.txt"_s);
+        Options::setEnableWebManagerLogFile(true);
+        MainWindowTestAccess::currentLogFile(window) = next;
+        MainWindowTestAccess::createManagerLogEntry(window, u"next"_s);
+        const QByteArray written = readFile(next);
+        QVERIFY(written.indexOf("kept\n") >= 0);
+        QVERIFY(written.indexOf("kept\n") < written.indexOf("next\n"));
+        QVERIFY(!written.contains("can be written again;"));
+        Options::setEnableWebManagerLogFile(false);
+    }
+
     void viewBacklog_data()
     {
         QTest::addColumn<QStringList>("entries");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("replacesView");
-        QTest::newRow("within the cap") << QStringList{u"a"_s, u"b\nc"_s} << u"a\nb\nc"_s << false;
-        QTest::newRow("oldest entry dropped") << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s} << u"b\nc\nd"_s << true;
-        QTest::newRow("cut inside an entry") << QStringList{u"a\r\nb"_s, u"c\rd"_s} << u"b\nc\rd"_s << true;
-        QTest::newRow("paragraph separator") << QStringList{u"a\u2029b\u2029c\nd"_s} << u"b\u2029c\nd"_s << true;
+        QTest::addColumn<int>("byteLimit");
+        QTest::newRow("within the cap") << QStringList{u"a"_s, u"b\nc"_s} << u"a\nb\nc"_s << false << 1024;
+        QTest::newRow("oldest entry dropped") << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s} << u"b\nc\nd"_s << true << 1024;
+        QTest::newRow("cut inside an entry") << QStringList{u"a\r\nb"_s, u"c\rd"_s} << u"b\nc\rd"_s << true << 1024;
+        QTest::newRow("paragraph separator") << QStringList{u"a\u2029b\u2029c\nd"_s} << u"b\u2029c\nd"_s << true << 1024;
+        // Two bytes a character: "abcd" and "ef" are more than 8.
+        QTest::newRow("bytes") << QStringList{u"abcd"_s, u"ef"_s, u"g"_s} << u"ef\ng"_s << true << 8;
+        QTest::newRow("one long entry") << QStringList{u"abcdefgh"_s} << u"abcdefgh"_s << false << 8;
     }
 
-    // The newest three paragraphs, counted as the view counts them.
+    // The newest three paragraphs, counted as the view counts them, within a byte cap.
     void viewBacklog()
     {
         QFETCH(QStringList, entries);
         QFETCH(QString, text);
         QFETCH(bool, replacesView);
-        LogViewBacklog backlog(3);
+        QFETCH(int, byteLimit);
+        LogViewBacklog backlog(3, byteLimit);
         for (const QString &entry : std::as_const(entries)) {
             backlog.append(entry);
         }

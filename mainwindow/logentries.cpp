@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QStringTokenizer>
 
+#include <algorithm>
+
 namespace
 {
 // Where the paragraph after the one starting at `from` starts, or -1 after the last
@@ -100,15 +102,23 @@ QString processOutputLogEntry(const QByteArray &output)
     return QString::fromUtf8(output.trimmed());
 }
 
-bool isStatusRequestLine(QStringView line)
+bool isStatusRequestLine(QStringView line, const QList<QHostAddress> &ownAddresses)
 {
     // BaseHTTPRequestHandler.log_request: client - - [date] "request line" code size
     static const QRegularExpression access(
-        QStringLiteral(R"(^\S+ - - \[[^\]]*\] "GET /api/(server/status|profiles|server/drivers) HTTP/\d(\.\d)?" 200 \S+\s*$)"));
-    return access.matchView(line).hasMatch();
+        QStringLiteral(R"(^(\S+) - - \[[^\]]*\] "GET /api/(server/status|profiles|server/drivers) HTTP/\d(\.\d)?" 200 \S+\s*$)"));
+    const QRegularExpressionMatch match = access.matchView(line);
+    if (!match.hasMatch()) {
+        return false;
+    }
+    // Another machine polling the same endpoints is worth seeing.
+    const QHostAddress client(match.captured(1));
+    return client.isLoopback() || std::any_of(ownAddresses.cbegin(), ownAddresses.cend(), [&client](const QHostAddress &own) {
+               return own.isEqual(client, QHostAddress::TolerantConversion);
+           });
 }
 
-std::optional<QString> withoutStatusRequestLines(const QString &entry)
+std::optional<QString> withoutStatusRequestLines(const QString &entry, const QList<QHostAddress> &ownAddresses)
 {
     if (!entry.contains(QLatin1String("\"GET /api/"))) {
         return entry;
@@ -116,7 +126,7 @@ std::optional<QString> withoutStatusRequestLines(const QString &entry)
     QStringList kept;
     bool removed = false;
     for (const QStringView line : QStringTokenizer(entry, QLatin1Char('\n'))) {
-        if (isStatusRequestLine(line)) {
+        if (isStatusRequestLine(line, ownAddresses)) {
             removed = true;
         } else {
             kept.append(line.toString());
@@ -136,19 +146,20 @@ std::optional<QString> withoutStatusRequestLines(const QString &entry)
 std::optional<QByteArray> OutputLines::add(const QByteArray &output)
 {
     held += output;
-    if (held.endsWith('\n')) {
+    qsizetype end = held.lastIndexOf('\n') + 1;
+    if (held.size() - end > holdLimit) {
+        // An open line this long goes as it is.
+        end = held.size();
+    }
+    if (end == 0) {
+        return std::nullopt;
+    }
+    if (end == held.size()) {
         return takeAll();
     }
-    if (held.size() > holdLimit) {
-        const qsizetype end = held.lastIndexOf('\n');
-        if (end < 0) {
-            return takeAll();
-        }
-        QByteArray lines = held.left(end + 1);
-        held.remove(0, end + 1);
-        return lines;
-    }
-    return std::nullopt;
+    QByteArray lines = held.left(end);
+    held.remove(0, end);
+    return lines;
 }
 
 std::optional<QByteArray> OutputLines::takeAll()
@@ -159,8 +170,9 @@ std::optional<QByteArray> OutputLines::takeAll()
     return std::exchange(held, QByteArray());
 }
 
-LogViewBacklog::LogViewBacklog(qsizetype limit)
+LogViewBacklog::LogViewBacklog(qsizetype limit, qsizetype byteLimit)
     : limit(limit)
+    , byteLimit(byteLimit)
 {
 }
 
@@ -169,11 +181,20 @@ void LogViewBacklog::append(const QString &entry)
     const qsizetype count = paragraphCount(entry);
     entries.push_back({entry, count});
     total += count;
+    bytes += entry.size() * qsizetype(sizeof(QChar));
+    while (bytes > byteLimit && entries.size() > 1) {
+        dropped = true;
+        total -= entries.front().paragraphs - oldestSkipped;
+        bytes -= entries.front().text.size() * qsizetype(sizeof(QChar));
+        entries.pop_front();
+        oldestSkipped = 0;
+    }
     while (total > limit) {
         dropped = true;
         const qsizetype oldest = entries.front().paragraphs - oldestSkipped;
         if (total - oldest >= limit) {
             total -= oldest;
+            bytes -= entries.front().text.size() * qsizetype(sizeof(QChar));
             entries.pop_front();
             oldestSkipped = 0;
             continue;
@@ -213,12 +234,14 @@ void LogViewBacklog::clear()
 {
     entries.clear();
     total = 0;
+    bytes = 0;
     oldestSkipped = 0;
     dropped = false;
 }
 
-LogFileWriter::LogFileWriter(qsizetype backlogLimit, int retryInterval)
+LogFileWriter::LogFileWriter(qsizetype backlogLimit, int retryInterval, qsizetype backlogByteLimit)
     : backlogLimit(backlogLimit)
+    , backlogByteLimit(backlogByteLimit)
     , retryInterval(retryInterval)
 {
 }
@@ -256,6 +279,12 @@ LogFileWriter::Change LogFileWriter::write(const QString &path, const QString &e
         return Change::Recovered;
     }
     return Change::None;
+}
+
+void LogFileWriter::close()
+{
+    file.close();
+    failing = false;
 }
 
 LogFileWriter::Change LogFileWriter::retry()
@@ -297,10 +326,12 @@ bool LogFileWriter::writeBacklog()
             lastError = file.errorString();
             if (written > 0) {
                 line.remove(0, written);
+                backlogBytes -= written;
             }
             file.close();
             return false;
         }
+        backlogBytes -= line.size();
         backlog.pop_front();
     }
     return true;
@@ -308,8 +339,10 @@ bool LogFileWriter::writeBacklog()
 
 void LogFileWriter::keep(QByteArray line)
 {
+    backlogBytes += line.size();
     backlog.push_back(std::move(line));
-    while (qsizetype(backlog.size()) > backlogLimit) {
+    while (qsizetype(backlog.size()) > backlogLimit || (backlogBytes > backlogByteLimit && backlog.size() > 1)) {
+        backlogBytes -= backlog.front().size();
         backlog.pop_front();
         ++droppedSinceFailure;
     }

@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
+#include <QList>
 #include <QString>
 
 #include <deque>
@@ -18,6 +20,9 @@
 inline constexpr int maximumLogViewParagraphs = 20000;
 // How many entries wait in memory while the log file cannot be written.
 inline constexpr int maximumLogFileBacklog = 20000;
+// How many bytes each of the two backlogs (the file's, the hidden view's) holds at
+// most: an entry can be long.
+inline constexpr qsizetype maximumLogBacklogBytes = 16 * 1024 * 1024;
 
 // A log entry made by the program: "yyyy-MM-ddThh:mm:ss:  " and the text, trimmed,
 // on one line: a line break left inside (a path typed with one) is escaped.
@@ -37,23 +42,24 @@ QString escapedLineBreaks(const QString &text);
 QString processOutputLogEntry(const QByteArray &output);
 
 // Whether a line of the web manager's output is the access line of a status request
-// answered 200: a GET of the server status, the profiles or the running drivers, as
-// the Python standard library's HTTP server writes it for every request.
-bool isStatusRequestLine(QStringView line);
+// answered 200 that this program's poll may have made: a GET of the server status,
+// the profiles or the running drivers, as the Python standard library's HTTP server
+// writes it for every request, from a loopback address or one of ownAddresses.
+bool isStatusRequestLine(QStringView line, const QList<QHostAddress> &ownAddresses);
 
 // The entry without its status request lines, trimmed again; nothing when it held
 // only such lines. An entry without any comes back unchanged.
-std::optional<QString> withoutStatusRequestLines(const QString &entry);
+std::optional<QString> withoutStatusRequestLines(const QString &entry, const QList<QHostAddress> &ownAddresses);
 
 // The output of a process, held back while it ends inside a line, so that the
 // entries made from it hold whole lines.
 class OutputLines
 {
 public:
-    // More than this is passed on up to its last line end even while a line is open.
+    // An open line longer than this is passed on as it is.
     static constexpr qsizetype holdLimit = 64 * 1024;
 
-    // What may be logged now: everything held when the output ends a line.
+    // What may be logged now: everything held up to its last line end.
     std::optional<QByteArray> add(const QByteArray &output);
     // Everything held, complete or not (the process ended, or it paused too long).
     std::optional<QByteArray> takeAll();
@@ -67,11 +73,11 @@ private:
 };
 
 // The paragraphs that the log view has not been given yet, at most as many as it
-// keeps, the newest ones.
+// keeps, the newest ones, and at most byteLimit bytes of them but for the newest entry.
 class LogViewBacklog
 {
 public:
-    explicit LogViewBacklog(qsizetype limit = maximumLogViewParagraphs);
+    explicit LogViewBacklog(qsizetype limit = maximumLogViewParagraphs, qsizetype byteLimit = maximumLogBacklogBytes);
 
     void append(const QString &entry);
     bool isEmpty() const
@@ -104,12 +110,15 @@ private:
     // Paragraphs at the start of the oldest entry that no longer count.
     qsizetype oldestSkipped = 0;
     qsizetype limit;
+    qsizetype bytes = 0;
+    qsizetype byteLimit;
     bool dropped = false;
 };
 
 // The log file, kept open while its name stays the same, each entry written at once.
-// Entries that cannot be written wait, the newest ones, until the file can be
-// written again, and go into it first, in order.
+// Entries that cannot be written wait, the newest ones (at most backlogLimit of them,
+// and backlogByteLimit bytes but for the newest), until the file can be written
+// again, and go into it first, in order.
 class LogFileWriter
 {
 public:
@@ -121,15 +130,13 @@ public:
         Recovered,
     };
 
-    explicit LogFileWriter(qsizetype backlogLimit = maximumLogFileBacklog, int retryInterval = 1000);
+    explicit LogFileWriter(qsizetype backlogLimit = maximumLogFileBacklog, int retryInterval = 1000, qsizetype backlogByteLimit = maximumLogBacklogBytes);
 
     // Writes the entry and a line end to the file at path, after whatever waits.
     Change write(const QString &path, const QString &entry);
-    // Closes the file; the next write opens it again.
-    void close()
-    {
-        file.close();
-    }
+    // Closes the file and stops trying it; the next write opens a file again and
+    // puts what waits into it first.
+    void close();
     // Tries again to write what waits. Between retries, write() only keeps entries
     // for a retry interval after a failure.
     Change retry();
@@ -166,6 +173,8 @@ private:
     QString currentPath;
     std::deque<QByteArray> backlog;
     qsizetype backlogLimit;
+    qsizetype backlogBytes = 0;
+    qsizetype backlogByteLimit;
     int retryInterval;
     QElapsedTimer sinceFailure;
     bool failing = false;

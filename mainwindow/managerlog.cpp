@@ -72,6 +72,12 @@ void ManagerLog::write(const QString &path, const QString &entry)
     report(fileWriter.write(path, entry));
 }
 
+void ManagerLog::closeFile()
+{
+    fileWriter.close();
+    fileRetry.stop();
+}
+
 void ManagerLog::report(LogFileWriter::Change change)
 {
     QString text;
@@ -100,7 +106,7 @@ void ManagerLog::report(LogFileWriter::Change change)
         Qt::QueuedConnection);
 }
 
-void ManagerLog::addProcessOutput(QProcess *process, const QByteArray &output, bool showStatus)
+void ManagerLog::addProcessOutput(QProcess *process, const QByteArray &output, bool showStatus, const QList<QHostAddress> &addresses)
 {
     if (process != outputSource) {
         // What an earlier web manager left unfinished goes first.
@@ -111,11 +117,14 @@ void ManagerLog::addProcessOutput(QProcess *process, const QByteArray &output, b
         }
     }
     showStatusRequests = showStatus;
-    passOn(outputLines.add(output));
-    if (outputLines.isHolding()) {
-        outputPause.start();
-    } else {
+    ownAddresses = addresses;
+    const std::optional<QByteArray> complete = outputLines.add(output);
+    passOn(complete);
+    if (!outputLines.isHolding()) {
         outputPause.stop();
+    } else if (complete || !outputPause.isActive()) {
+        // Measured from where the open line began, not from its latest piece.
+        outputPause.start();
     }
 }
 
@@ -135,7 +144,7 @@ void ManagerLog::passOn(const std::optional<QByteArray> &output)
         Q_EMIT processOutputEntry(entry);
         return;
     }
-    if (const std::optional<QString> kept = withoutStatusRequestLines(entry)) {
+    if (const std::optional<QString> kept = withoutStatusRequestLines(entry, ownAddresses)) {
         Q_EMIT processOutputEntry(*kept);
     }
 }

@@ -36,9 +36,13 @@ public:
     {
         return fileWriter;
     }
+    // Nothing more goes into the log file, nor is it tried again; what waits for it
+    // goes into the next one written.
+    void closeFile();
 
-    // Output of the web manager: entries come out through processOutputEntry.
-    void addProcessOutput(QProcess *process, const QByteArray &output, bool showStatusRequests);
+    // Output of the web manager: entries come out through processOutputEntry, without
+    // the status requests from ownAddresses unless showStatusRequests.
+    void addProcessOutput(QProcess *process, const QByteArray &output, bool showStatusRequests, const QList<QHostAddress> &ownAddresses);
     // Logs what is held of the output, complete or not.
     void endProcessOutput();
 
@@ -66,6 +70,7 @@ private:
     QTimer outputPause;
     QPointer<QProcess> outputSource;
     bool showStatusRequests = false;
+    QList<QHostAddress> ownAddresses;
 
     LogFileWriter fileWriter;
     QTimer fileRetry;

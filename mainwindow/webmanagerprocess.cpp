@@ -209,7 +209,7 @@ void MainWindow::appendManagerLogEntry()
         return;
     }
     const QByteArray output = webManagerProcess->readAll();
-    managerLog->addProcessOutput(webManagerProcess, output, Options::showStatusRequestsInLog());
+    managerLog->addProcessOutput(webManagerProcess, output, Options::showStatusRequestsInLog(), shownAddresses);
 }
 
 void MainWindow::createManagerLogEntry(QString text)
@@ -345,13 +345,14 @@ void MainWindow::updateSettings()
         if (logFolderUsable(logFilePath)) {
             currentLogFile = datedLogFileName(logFilePath, QDateTime::currentDateTime());
         } else {
+            managerLog->closeFile();
             MessageBox::information(QStringLiteral("message"),
                                     i18n("The path for the selected log file does not exist or is not writeable.  Please create it or select "
                                          "another path.  The log file will not be saved until you do."));
         }
     } else {
         // Nothing more goes into it; what waits for a file goes into the next one.
-        managerLog->file().close();
+        managerLog->closeFile();
     }
 
     const QStringList welcome = welcomeBlock();
