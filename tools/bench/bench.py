@@ -113,8 +113,18 @@ class XDisplay:
 
     def __init__(self, display):
         number = display.rsplit(":", 1)[1].split(".")[0]
-        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.sock.connect("/tmp/.X11-unix/X%s" % number)
+        # The abstract socket first, as libxcb does: in a network namespace of our own
+        # it is our Xvfb's for certain, while the file in the shared /tmp may be
+        # another's that took the same display number.
+        for address in ("\0/tmp/.X11-unix/X%s" % number, "/tmp/.X11-unix/X%s" % number):
+            self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            try:
+                self.sock.connect(address)
+                break
+            except OSError:
+                self.sock.close()
+        else:
+            raise RuntimeError("no X server at %s" % display)
         self.sock.sendall(struct.pack("<BxHHHHxx", 0x6C, 11, 0, 0, 0))
         head = self._read(8)
         extra = self._read(struct.unpack_from("<H", head, 6)[0] * 4)
@@ -539,6 +549,8 @@ class Bench:
             ("Telvane, no web manager", "Telvane", dict(launch=False)),
             ("bare KF6 window", "Bench window", dict(argv=[window])),
             ("bare KF6 + Qt Network", "Bench window", dict(argv=[window + "-network"])),
+            ("bare KF6 + menu bar", "Bench window", dict(argv=[window, "--menu"])),
+            ("bare KF6 + tray icon", "Bench window", dict(argv=[window, "--tray"])),
         ]
         times = {name: [] for name, _, _ in variants}
         marks = {name: {} for name, _, _ in variants}
