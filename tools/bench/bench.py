@@ -197,7 +197,7 @@ class Bench:
         self.options = options
         self.telvane = options.telvane
         self.tools = options.tools
-        self.work = tempfile.mkdtemp(prefix="telvane-bench-")
+        self.work = tempfile.mkdtemp(prefix="telvane-bench-", dir=options.work)
         self.processes = []
         self.results = {}
         self.lines = []
@@ -655,6 +655,7 @@ def main():
     parser.add_argument("--telvane", required=True, help="the Telvane executable")
     parser.add_argument("--tools", required=True, help="the folder of bench-poller and bench-window")
     parser.add_argument("--quick", action="store_true", help="shorter windows and memory run (about 5 minutes)")
+    parser.add_argument("--work", help="the folder for the scratch homes (default: a temporary one)")
     parser.add_argument("--output", help="also write the report into this file, and the figures as JSON beside it")
     parser.add_argument("--only", default="acbd", help="which benchmarks to run, e.g. 'c' (default: all)")
     parser.add_argument("--windows", type=int, help="(a): how many CPU windows")
