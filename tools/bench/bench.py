@@ -605,8 +605,66 @@ class Bench:
                 self.say("    %s, log entries (medians after exec): %s" % (name, text))
                 result[name]["log_marks_ms"] = {mark: statistics.median(values) for mark, values in marks[name].items()}
         self.say("    (mapped: the MapNotify of the titled top-level window on the root window of the private Xvfb)")
+        result["Telvane steps"] = self.startup_steps(display, runs)
         self.say()
         self.results["startup"] = result
+
+    def startup_steps(self, display, runs):
+        """Where Telvane's start-up spends its time, from a tracer preloaded into it."""
+        tracer = os.path.join(self.tools, "libbench-startuptrace.so")
+        if not os.path.exists(tracer):
+            return None
+        names = {
+            "application": "main() creates the application",
+            "application-done": "the application is made",
+            "window": "the main window's constructor begins",
+            "show": "the constructor shows the window",
+            "mapped": "the window is mapped",
+            "welcome block": "the welcome block is logged",
+            "web manager started": "the web manager is started",
+            "exec": "the event loop begins",
+        }
+        window = os.path.join(self.tools, "bench-window")
+        programs = [("Telvane", [self.telvane], "Telvane"), ("bare", [window], "Bench window"), ("bare + Network", [window + "-network"], "Bench window")]
+        steps = {program: {} for program, _, _ in programs}
+        for run in range(runs):
+            for program, argv, title in programs:
+                port = free_port()
+                home = self.home("steps-%d-%s" % (run, program.replace(" ", "")), port, launch=True, log_file=True)
+                trace = os.path.join(home, "trace.txt")
+                stderr_path = os.path.join(home, "stderr.txt")
+                env = self.environment(
+                    home, BENCH_SERVER_RUNNING=PROFILE, QT_MESSAGE_PATTERN="%{time boot}|%{message}", LD_PRELOAD=tracer, BENCH_TRACE=trace
+                )
+                display.drain()
+                with open(stderr_path, "w") as stderr:
+                    started = time.monotonic()
+                    process = self.start(argv, env, stderr=stderr)
+                    mapped = display.wait_for_map(title, 20)
+                    time.sleep(1.5 if program == "Telvane" else 0.3)
+                    self.end(process)
+                if mapped is None:
+                    continue
+                found = {"mapped": mapped}
+                with open(trace) as file:
+                    for line in file:
+                        what, stamp = line.split()
+                        found.setdefault(what, float(stamp))
+                for mark, stamp in self.log_marks(stderr_path).items():
+                    if mark in names:
+                        found.setdefault(mark, stamp)
+                for what, stamp in found.items():
+                    if what in names:
+                        steps[program].setdefault(what, []).append(1000 * (stamp - started))
+        medians = {program: {what: statistics.median(values) for what, values in found.items()} for program, found in steps.items()}
+        self.say("    Start-up step by step (ms after exec, medians of %d runs with a tracer preloaded; Telvane with its own web manager):" % runs)
+        self.say("      %-38s %9s %9s %15s" % ("", "Telvane", "bare", "bare + Network"))
+        for what, _ in sorted(medians["Telvane"].items(), key=lambda item: item[1]):
+            self.say(
+                "      %-38s %s"
+                % (names[what], " ".join(("%9.1f" if program != "bare + Network" else "%15.1f") % medians[program][what] if what in medians[program] else ("%9s" if program != "bare + Network" else "%15s") % "-" for program, _, _ in programs))
+            )
+        return medians
 
     @staticmethod
     def log_marks(path):
