@@ -13,6 +13,7 @@ free loopback ports. Nothing is contacted but 127.0.0.1.
       last line is in the log file, against the same stand-in piped into a file
   (c) start-up, exec to window mapped, against bare windows with the same libraries
   (d) resident memory after 1 minute and at the end (30 minutes, --quick: 4)
+  (e) the D-Bus messages a second of Telvane's tray icon while nothing changes
 """
 
 import argparse
@@ -537,6 +538,59 @@ class Bench:
             longest_poll_gap_seconds=longest_gap,
         )
 
+    # --- (e) the tray's D-Bus traffic -------------------------------------------------
+
+    def tray(self):
+        watcher = os.path.join(self.tools, "bench-traywatcher")
+        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS") or not shutil.which("dbus-monitor") or not os.path.exists(watcher):
+            self.say("(e) Tray D-Bus messages: not measured (no session bus, dbus-monitor or bench-traywatcher)")
+            self.say()
+            return
+        length = self.options.tray_seconds
+        self.progress("(e) the tray's D-Bus messages over %d s" % length)
+        home = os.path.join(self.work, "tray")
+        os.makedirs(home)
+        record = os.path.join(home, "registered.txt")
+        self.start([watcher, record], self.environment(home))
+        owned = lambda: b"true" in subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/", "org.freedesktop.DBus.NameHasOwner", "string:org.kde.StatusNotifierWatcher"],
+            capture_output=True,
+        ).stdout
+        if not wait_until(owned, 10):
+            raise RuntimeError("bench-traywatcher did not take its name")
+        port = free_port()
+        home = self.home("tray-telvane", port, launch=False, log_file=False)
+        telvane = self.telvane_process(home)
+        time.sleep(3)
+        self.standin(port, home, BENCH_SERVER_RUNNING=PROFILE)
+        if not wait_until(lambda: os.path.exists(record) and os.path.getsize(record) > 0, 10):
+            self.say("(e) Tray D-Bus messages: Telvane's tray icon never registered with the tray host")
+            self.say()
+            self.end(telvane)
+            return
+        with open(record) as file:
+            sender = file.readline().strip()
+        time.sleep(5)
+        monitor_path = os.path.join(home, "monitor.txt")
+        with open(monitor_path, "w") as out:
+            monitor = self.start(["dbus-monitor", "--session", "--profile"], self.environment(home), stdout=out)
+            time.sleep(length)
+            self.end(monitor)
+        self.end(telvane)
+        kinds = {}
+        with open(monitor_path) as file:
+            for line in file:
+                fields = line.rstrip("\n").split("\t")
+                if len(fields) >= 4 and fields[3] == sender:
+                    key = "%s %s" % (fields[0], fields[-1])
+                    kinds[key] = kinds.get(key, 0) + 1
+        total = sum(kinds.values())
+        self.say("(e) Tray D-Bus messages from Telvane while nothing changes (polling a web manager whose server runs, %d s)" % length)
+        self.say("    %.2f a second (floor: 0)%s" % (total / length, ": " + ", ".join("%s %d" % item for item in sorted(kinds.items())) if kinds else ""))
+        self.say("    (dbus-monitor --profile on the private session bus; bench-traywatcher stands in for the tray host)")
+        self.say()
+        self.results["tray"] = dict(messages_per_second=total / length, kinds=kinds)
+
     # --- (c) start-up ---------------------------------------------------------------
 
     def startup(self):
@@ -715,7 +769,7 @@ def main():
     parser.add_argument("--quick", action="store_true", help="shorter windows and memory run (about 5 minutes)")
     parser.add_argument("--work", help="the folder for the scratch homes (default: a temporary one)")
     parser.add_argument("--output", help="also write the report into this file, and the figures as JSON beside it")
-    parser.add_argument("--only", default="acbd", help="which benchmarks to run, e.g. 'c' (default: all)")
+    parser.add_argument("--only", default="acbed", help="which benchmarks to run, e.g. 'c' (default: all)")
     parser.add_argument("--windows", type=int, help="(a): how many CPU windows")
     parser.add_argument("--window-seconds", type=int, help="(a): the length of each")
     parser.add_argument("--memory-minutes", type=float, help="(d): when the last sample is taken")
@@ -724,10 +778,10 @@ def main():
     options = argparse.Namespace(**vars(given))
     if options.quick:
         options.windows, options.window_seconds, options.warm_up, options.memory_minutes = 3, 40, 10, 4
-        options.startup_runs, options.burst_timeout = 5, 150
+        options.startup_runs, options.burst_timeout, options.tray_seconds = 5, 150, 20
     else:
         options.windows, options.window_seconds, options.warm_up, options.memory_minutes = 5, 60, 15, 30
-        options.startup_runs, options.burst_timeout = 11, 300
+        options.startup_runs, options.burst_timeout, options.tray_seconds = 11, 300, 60
     for name in ("windows", "window_seconds", "memory_minutes"):
         if getattr(given, name) is not None:
             setattr(options, name, getattr(given, name))
@@ -751,6 +805,8 @@ def main():
             bench.startup()
         if "b" in options.only:
             bench.burst()
+        if "e" in options.only:
+            bench.tray()
         if "d" in options.only:
             bench.memory()
     finally:
