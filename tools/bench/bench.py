@@ -186,7 +186,8 @@ class XDisplay:
             if message[0] & 0x7F == self.MAP_NOTIFY and not message[12]:
                 mapped = time.monotonic()
                 window = struct.unpack_from("<I", message, 8)[0]
-                if self.window_name(window) == title:
+                # Qt may add the application's display name to the title.
+                if self.window_name(window).startswith(title):
                     return mapped
 
 
@@ -249,8 +250,17 @@ class Bench:
             )
         return home
 
-    def environment(self, home, **extra):
+    def session_bus(self):
+        """A session bus of its own: Telvane may run as one instance a bus."""
+        if not shutil.which("dbus-daemon"):
+            return None, os.environ.get("DBUS_SESSION_BUS_ADDRESS")
+        daemon = self.start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE)
+        return daemon, daemon.stdout.readline().decode().strip()
+
+    def environment(self, home, bus=None, **extra):
         env = dict(os.environ)
+        if bus:
+            env["DBUS_SESSION_BUS_ADDRESS"] = bus
         env.update(
             HOME=home,
             XDG_CONFIG_HOME=os.path.join(home, ".config"),
@@ -261,8 +271,10 @@ class Bench:
         env.update({key: str(value) for key, value in extra.items()})
         return env
 
-    def telvane_process(self, home, stderr=subprocess.DEVNULL, **extra):
-        return self.start([self.telvane], self.environment(home, **extra), stderr=stderr)
+    def telvane_process(self, home, stderr=subprocess.DEVNULL, bus=None, **extra):
+        if bus is None:
+            bus = self.session_bus()[1]
+        return self.start([self.telvane], self.environment(home, bus, **extra), stderr=stderr)
 
     def standin(self, port, home, **extra):
         return self.start([sys.executable, STANDIN, "--port", str(port)], self.environment(home, **extra))
@@ -551,16 +563,18 @@ class Bench:
         home = os.path.join(self.work, "tray")
         os.makedirs(home)
         record = os.path.join(home, "registered.txt")
-        self.start([watcher, record], self.environment(home))
+        _, bus = self.session_bus()
+        self.start([watcher, record], self.environment(home, bus))
         owned = lambda: b"true" in subprocess.run(
             ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/", "org.freedesktop.DBus.NameHasOwner", "string:org.kde.StatusNotifierWatcher"],
             capture_output=True,
+            env=self.environment(home, bus),
         ).stdout
         if not wait_until(owned, 10):
             raise RuntimeError("bench-traywatcher did not take its name")
         port = free_port()
         home = self.home("tray-telvane", port, launch=False, log_file=False)
-        telvane = self.telvane_process(home)
+        telvane = self.telvane_process(home, bus=bus)
         time.sleep(3)
         self.standin(port, home, BENCH_SERVER_RUNNING=PROFILE)
         if not wait_until(lambda: os.path.exists(record) and os.path.getsize(record) > 0, 10):
@@ -573,7 +587,7 @@ class Bench:
         time.sleep(5)
         monitor_path = os.path.join(home, "monitor.txt")
         with open(monitor_path, "w") as out:
-            monitor = self.start(["dbus-monitor", "--session", "--profile"], self.environment(home), stdout=out)
+            monitor = self.start(["dbus-monitor", "--session", "--profile"], self.environment(home, bus), stdout=out)
             time.sleep(length)
             self.end(monitor)
         self.end(telvane)
@@ -611,13 +625,14 @@ class Bench:
         for run in range(runs + 1):
             for number, (name, title, how) in enumerate(variants):
                 stderr_path = None
+                daemon, bus = self.session_bus()
                 if "argv" in how:
-                    argv, env = how["argv"], self.environment(self.work)
+                    argv, env = how["argv"], self.environment(self.work, bus)
                 else:
                     port = free_port()
                     home = self.home("startup-%d-%d" % (number, run), port, launch=how["launch"], log_file=True)
                     argv = [self.telvane]
-                    env = self.environment(home, BENCH_SERVER_RUNNING=PROFILE, QT_MESSAGE_PATTERN="%{time boot}|%{message}")
+                    env = self.environment(home, bus, BENCH_SERVER_RUNNING=PROFILE, QT_MESSAGE_PATTERN="%{time boot}|%{message}")
                     stderr_path = os.path.join(home, "stderr.txt")
                 display.drain()
                 stderr = open(stderr_path, "w") if stderr_path else subprocess.DEVNULL
@@ -628,6 +643,8 @@ class Bench:
                     # Long enough for the start-up decisions to be logged.
                     time.sleep(1.5)
                 self.end(process)
+                if daemon:
+                    self.end(daemon)
                 if stderr_path:
                     stderr.close()
                 if mapped is None:
@@ -687,8 +704,9 @@ class Bench:
                 home = self.home("steps-%d-%s" % (run, program.replace(" ", "")), port, launch=True, log_file=True)
                 trace = os.path.join(home, "trace.txt")
                 stderr_path = os.path.join(home, "stderr.txt")
+                daemon, bus = self.session_bus()
                 env = self.environment(
-                    home, BENCH_SERVER_RUNNING=PROFILE, QT_MESSAGE_PATTERN="%{time boot}|%{message}", LD_PRELOAD=tracer, BENCH_TRACE=trace
+                    home, bus, BENCH_SERVER_RUNNING=PROFILE, QT_MESSAGE_PATTERN="%{time boot}|%{message}", LD_PRELOAD=tracer, BENCH_TRACE=trace
                 )
                 display.drain()
                 with open(stderr_path, "w") as stderr:
@@ -697,6 +715,8 @@ class Bench:
                     mapped = display.wait_for_map(title, 20)
                     time.sleep(1.5 if program == "Telvane" else 0.3)
                     self.end(process)
+                    if daemon:
+                        self.end(daemon)
                 if mapped is None:
                     continue
                 found = {"mapped": mapped}
