@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Telvane developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+"""The tests' stand-in web manager (autotests/fakes/fake-indi-web.py) with what the
+benchmarks need on top, each switched on by an environment variable:
+
+  BENCH_SERVER_RUNNING=PROFILE  the INDI server runs with PROFILE from the start
+  BENCH_ACCESS_LOG=1            an access line on standard error for every request,
+                                as the real web manager's server writes them
+  BENCH_REQUEST_LOG=FILE        the wall-clock time and path of every request, one a line
+  BENCH_BURST=N                 N lines of 100 bytes on standard output, as fast as the
+  BENCH_BURST_AFTER=SECONDS     reader takes them, SECONDS after the start (default 3);
+  BENCH_BURST_START=FILE        the wall-clock time of the first byte goes into FILE
+
+Lines of the burst hold no blanks, so trimming can only take their line ends; the
+last one is burst_line(N - 1).
+"""
+
+import importlib.util
+import os
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler
+
+here = os.path.dirname(os.path.realpath(__file__))
+spec = importlib.util.spec_from_file_location("fake_indi_web", os.path.join(here, "..", "..", "autotests", "fakes", "fake-indi-web.py"))
+fake = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(fake)
+
+FILL = b"-burst-line-of-the-benchmark-stand-in-web-manager-that-the-log-must-keep-whole-and-in-order".ljust(92, b"-")
+
+
+def burst_line(index):
+    return b"%07d%s\n" % (index, FILL)
+
+
+def write_burst(count, start_file):
+    out = sys.stdout.buffer
+    sys.stdout.flush()
+    chunk = []
+    with open(start_file or os.devnull, "w") as file:
+        file.write("%.6f\n" % time.time())
+    for index in range(count):
+        chunk.append(burst_line(index))
+        if len(chunk) == 10000:
+            out.write(b"".join(chunk))
+            chunk = []
+    out.write(b"".join(chunk))
+    out.flush()
+
+
+def main():
+    profile = os.environ.get("BENCH_SERVER_RUNNING")
+    if profile:
+        fake.active_profile = profile
+    if os.environ.get("BENCH_ACCESS_LOG"):
+        fake.Handler.log_message = BaseHTTPRequestHandler.log_message
+    request_log = os.environ.get("BENCH_REQUEST_LOG")
+    if request_log:
+        log = open(request_log, "a", buffering=1)
+        answer_get = fake.Handler.do_GET
+
+        def do_GET(handler):
+            log.write("%.6f %s\n" % (time.time(), handler.path))
+            answer_get(handler)
+
+        fake.Handler.do_GET = do_GET
+    count = int(os.environ.get("BENCH_BURST") or 0)
+    if count:
+        after = float(os.environ.get("BENCH_BURST_AFTER") or 3)
+        start_file = os.environ.get("BENCH_BURST_START")
+        threading.Timer(after, write_burst, (count, start_file)).start()
+    fake.main()
+
+
+if __name__ == "__main__":
+    main()

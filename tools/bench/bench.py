@@ -1,0 +1,845 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Telvane developers
+# SPDX-License-Identifier: GPL-2.0-or-later
+"""Telvane's benchmarks, each measured side by side with its floor in one run.
+
+Runs inside a private Xvfb (and, when there is one, a private session bus and a
+network of its own that has only loopback); `./dev bench` sets all that up. Every
+program gets a scratch home; the web managers are the stand-in bench-indi-web.py on
+free loopback ports. Nothing is contacted but 127.0.0.1.
+
+  (a) idle CPU of Telvane polling a stand-in whose INDI server runs, "real use" (its
+      own web manager, log file on) and "polling only" (a web manager it did not
+      start), against bench-poller (the same GETs, one shared network manager)
+  (b) a burst of 1,000,000 lines of 100 bytes from Telvane's own web manager until the
+      last line is in the log file, against the same stand-in piped into a file
+  (c) start-up, exec to window mapped, against bare windows with the same libraries
+  (d) resident memory after 1 minute and at the end (30 minutes, --quick: 4)
+  (e) the D-Bus messages a second of Telvane's tray icon while nothing changes
+"""
+
+import argparse
+import fcntl
+import json
+import os
+import platform
+import re
+import shutil
+import signal
+import socket
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.request
+
+HERE = os.path.dirname(os.path.realpath(__file__))
+STANDIN = os.path.join(HERE, "bench-indi-web.py")
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+PROFILE = "Simulators"
+
+
+def burst_module():
+    import importlib.util
+
+    spec = importlib.util.spec_from_file_location("bench_indi_web_lines", STANDIN)
+    module = importlib.util.module_from_spec(spec)
+    # Only the line maker is wanted; loading the module also loads the tests' fake,
+    # which starts nothing by itself.
+    spec.loader.exec_module(module)
+    return module
+
+
+# --- the machine -------------------------------------------------------------------
+
+
+def loopback_up():
+    """Brings up lo in a network namespace of our own, where it starts down."""
+    SIOCGIFFLAGS, SIOCSIFFLAGS, IFF_UP = 0x8913, 0x8914, 0x1
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        flags = struct.unpack("16sh", fcntl.ioctl(s, SIOCGIFFLAGS, struct.pack("16sh", b"lo", 0)))[1]
+        if not flags & IFF_UP:
+            fcntl.ioctl(s, SIOCSIFFLAGS, struct.pack("16sh", b"lo", flags | IFF_UP))
+
+
+def interfaces():
+    return sorted(name for _, name in socket.if_nameindex())
+
+
+def cpu_seconds(pid):
+    """utime + stime of the whole process (every thread, dead ones too)."""
+    with open("/proc/%d/stat" % pid) as file:
+        fields = file.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+
+
+def memory_kib(pid, key):
+    with open("/proc/%d/status" % pid) as file:
+        for line in file:
+            if line.startswith(key + ":"):
+                return int(line.split()[1])
+    return 0
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def answers(port, path="/api/server/status"):
+    try:
+        with urllib.request.urlopen("http://127.0.0.1:%d%s" % (port, path), timeout=1) as reply:
+            return reply.status == 200
+    except OSError:
+        return False
+
+
+def wait_until(predicate, timeout, step=0.05):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if predicate():
+            return True
+        time.sleep(step)
+    return predicate()
+
+
+# --- just enough of the X protocol to see a top-level window being mapped ----------
+
+
+class XDisplay:
+    MAP_NOTIFY = 19
+    WM_NAME = 39
+
+    def __init__(self, display):
+        number = display.rsplit(":", 1)[1].split(".")[0]
+        # The abstract socket first, as libxcb does: in a network namespace of our own
+        # it is our Xvfb's for certain, while the file in the shared /tmp may be
+        # another's that took the same display number.
+        for address in ("\0/tmp/.X11-unix/X%s" % number, "/tmp/.X11-unix/X%s" % number):
+            self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            try:
+                self.sock.connect(address)
+                break
+            except OSError:
+                self.sock.close()
+        else:
+            raise RuntimeError("no X server at %s" % display)
+        self.sock.sendall(struct.pack("<BxHHHHxx", 0x6C, 11, 0, 0, 0))
+        head = self._read(8)
+        extra = self._read(struct.unpack_from("<H", head, 6)[0] * 4)
+        if head[0] != 1:
+            raise RuntimeError("the X server refused the connection")
+        vendor_length = struct.unpack_from("<H", extra, 16)[0]
+        formats = extra[21]
+        self.root = struct.unpack_from("<I", extra, 32 + (vendor_length + 3) // 4 * 4 + 8 * formats)[0]
+        self.pending = []
+        # SubstructureNotify on the root window: a MapNotify for every top-level window.
+        self.sock.sendall(struct.pack("<BxHIII", 2, 4, self.root, 0x800, 0x80000))
+
+    def _read(self, size):
+        data = b""
+        while len(data) < size:
+            part = self.sock.recv(size - len(data))
+            if not part:
+                raise RuntimeError("the X server closed the connection")
+            data += part
+        return data
+
+    def _message(self, timeout):
+        if self.pending:
+            return self.pending.pop(0)
+        self.sock.settimeout(max(timeout, 0.001))
+        try:
+            message = self._read(32)
+        except socket.timeout:
+            return None
+        finally:
+            self.sock.settimeout(None)
+        if message[0] == 1:
+            message += self._read(struct.unpack_from("<I", message, 4)[0] * 4)
+        return message
+
+    def drain(self):
+        while self._message(0.001) is not None:
+            pass
+
+    def window_name(self, window):
+        self.sock.sendall(struct.pack("<BBHIIIII", 20, 0, 6, window, self.WM_NAME, 0, 0, 256))
+        while True:
+            message = self._message(5)
+            if message is None or message[0] == 0:
+                return ""
+            if message[0] == 1:
+                length = struct.unpack_from("<I", message, 16)[0]
+                return message[32 : 32 + length].decode("utf-8", "replace")
+            self.pending.append(message)
+
+    def wait_for_map(self, title, timeout):
+        """The monotonic time at which a top-level window titled `title` was mapped."""
+        deadline = time.monotonic() + timeout
+        while True:
+            message = self._message(deadline - time.monotonic())
+            if message is None:
+                return None
+            if message[0] & 0x7F == self.MAP_NOTIFY and not message[12]:
+                mapped = time.monotonic()
+                window = struct.unpack_from("<I", message, 8)[0]
+                # Qt may add the application's display name to the title.
+                if self.window_name(window).startswith(title):
+                    return mapped
+
+
+# --- the programs ------------------------------------------------------------------
+
+
+class Bench:
+    def __init__(self, options):
+        self.options = options
+        self.telvane = options.telvane
+        self.tools = options.tools
+        self.work = tempfile.mkdtemp(prefix="telvane-bench-", dir=options.work)
+        self.processes = []
+        self.results = {}
+        self.lines = []
+
+    def say(self, text=""):
+        print(text, flush=True)
+        self.lines.append(text)
+
+    def progress(self, text):
+        print("bench: " + text, file=sys.stderr, flush=True)
+
+    def start(self, argv, env=None, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL):
+        # Each program leads a process group of its own, so that it ends with the
+        # web manager it started.
+        process = subprocess.Popen(argv, env=env, stdout=stdout, stderr=stderr, stdin=subprocess.DEVNULL, start_new_session=True)
+        self.processes.append(process)
+        return process
+
+    def end(self, process):
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        process.wait()
+        if process in self.processes:
+            self.processes.remove(process)
+
+    def end_all(self):
+        for process in list(self.processes):
+            self.end(process)
+
+    def home(self, name, port, launch, log_file):
+        """A scratch home whose settings point Telvane at the stand-in on `port`."""
+        home = os.path.join(self.work, name)
+        os.makedirs(os.path.join(home, "venv", "bin"))
+        os.makedirs(os.path.join(home, ".config"))
+        os.makedirs(os.path.join(home, "logs"))
+        os.makedirs(os.path.join(home, "runtime"), mode=0o700)
+        os.symlink(STANDIN, os.path.join(home, "venv", "bin", "indi-web"))
+        with open(os.path.join(home, ".config", "Telvanerc"), "w") as file:
+            file.write(
+                "[PythonAndGSCOptions]\nINDIWebVENVPath=%s/venv\nINDIWebVENVPathDefault=false\n"
+                "SystemPython=%s\nSystemPythonDefault=false\n\n"
+                "[NetworkConfiguration]\nManagerHostNameOrIP=127.0.0.1\n\n"
+                "[ManagerConfiguration]\nAutoLaunchManager=%s\nManagerPortNumber=%d\nManagerPortNumberDefault=false\n"
+                "EnableWebManagerLogFile=%s\nLogFilePath=%s/logs/webmanagerlog.txt\nLogFilePathDefault=false\n"
+                % (home, shutil.which("python3"), str(launch).lower(), port, str(log_file).lower(), home)
+            )
+        return home
+
+    def session_bus(self):
+        """A session bus of its own: Telvane may run as one instance a bus."""
+        if not shutil.which("dbus-daemon"):
+            return None, os.environ.get("DBUS_SESSION_BUS_ADDRESS")
+        daemon = self.start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE)
+        return daemon, daemon.stdout.readline().decode().strip()
+
+    def environment(self, home, bus=None, **extra):
+        env = dict(os.environ)
+        if bus:
+            env["DBUS_SESSION_BUS_ADDRESS"] = bus
+        env.update(
+            HOME=home,
+            XDG_CONFIG_HOME=os.path.join(home, ".config"),
+            XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+            XDG_CACHE_HOME=os.path.join(home, ".cache"),
+            XDG_RUNTIME_DIR=os.path.join(home, "runtime"),
+        )
+        env.update({key: str(value) for key, value in extra.items()})
+        return env
+
+    def telvane_process(self, home, stderr=subprocess.DEVNULL, bus=None, **extra):
+        if bus is None:
+            bus = self.session_bus()[1]
+        return self.start([self.telvane], self.environment(home, bus, **extra), stderr=stderr)
+
+    def standin(self, port, home, **extra):
+        return self.start([sys.executable, STANDIN, "--port", str(port)], self.environment(home, **extra))
+
+    @staticmethod
+    def log_file(home):
+        folder = os.path.join(home, "logs")
+        names = sorted(os.listdir(folder))
+        return os.path.join(folder, names[-1]) if names else None
+
+    @staticmethod
+    def count_lines(path):
+        if not path:
+            return 0
+        with open(path, "rb") as file:
+            return sum(1 for _ in file)
+
+    @staticmethod
+    def request_times(path, prefix="/api/server/status"):
+        times = []
+        if os.path.exists(path):
+            with open(path) as file:
+                for line in file:
+                    stamp, _, request = line.rstrip("\n").partition(" ")
+                    if request.startswith(prefix):
+                        times.append(float(stamp))
+        return times
+
+    # --- (a) and (d): the ones that keep polling ------------------------------------
+
+    def start_pollers(self):
+        self.progress("starting Telvane (real use, polling only) and the minimal poller")
+        polling = {}
+        port = free_port()
+        home = self.home("real-use", port, launch=True, log_file=True)
+        requests = os.path.join(home, "requests.txt")
+        process = self.telvane_process(home, BENCH_SERVER_RUNNING=PROFILE, BENCH_ACCESS_LOG=1, BENCH_REQUEST_LOG=requests)
+        polling["real use"] = dict(process=process, requests=requests, started=time.monotonic(), home=home)
+
+        port = free_port()
+        home = self.home("polling-only", port, launch=False, log_file=False)
+        requests = os.path.join(home, "requests.txt")
+        process = self.telvane_process(home)
+        polling["polling only"] = dict(process=process, requests=requests, started=time.monotonic())
+        # The web manager comes after Telvane's start-up check, which would otherwise
+        # ask whether to stop the one it finds.
+        time.sleep(3)
+        self.standin(port, home, BENCH_SERVER_RUNNING=PROFILE, BENCH_REQUEST_LOG=requests)
+
+        port = free_port()
+        home = os.path.join(self.work, "poller")
+        os.makedirs(home)
+        requests = os.path.join(home, "requests.txt")
+        self.standin(port, home, BENCH_SERVER_RUNNING=PROFILE, BENCH_REQUEST_LOG=requests)
+        wait_until(lambda: answers(port), 10)
+        process = self.start([os.path.join(self.tools, "bench-poller"), "http://127.0.0.1:%d" % port], self.environment(home))
+        polling["minimal poller"] = dict(process=process, requests=requests, started=time.monotonic())
+
+        for name, entry in polling.items():
+            if not wait_until(lambda: len(self.request_times(entry["requests"])) >= 2, 30):
+                raise RuntimeError("%s does not poll its web manager" % name)
+        self.polling = polling
+        self.samples = {name: [] for name in polling}
+        self.sampling = threading.Event()
+        threading.Thread(target=self.sample_memory, daemon=True).start()
+
+    def sample_memory(self):
+        while not self.sampling.is_set():
+            now = time.monotonic()
+            for name, entry in self.polling.items():
+                try:
+                    self.samples[name].append((now - entry["started"], memory_kib(entry["process"].pid, "VmRSS")))
+                except OSError:
+                    pass
+            self.sampling.wait(5)
+
+    def idle_cpu(self):
+        windows, length = self.options.windows, self.options.window_seconds
+        self.progress("(a) idle CPU: %d windows of %d s" % (windows, length))
+        time.sleep(self.options.warm_up)
+        names = list(self.polling)
+        per_window = {name: [] for name in names}
+        gets = {name: 0 for name in names}
+        total = {name: 0.0 for name in names}
+        elapsed = 0.0
+        log_lines_before = self.count_lines(self.log_file(self.polling["real use"]["home"]))
+        for _ in range(windows):
+            start_wall = time.time()
+            start = time.monotonic()
+            before = {name: cpu_seconds(self.polling[name]["process"].pid) for name in names}
+            time.sleep(length)
+            after = {name: cpu_seconds(self.polling[name]["process"].pid) for name in names}
+            seconds = time.monotonic() - start
+            end_wall = time.time()
+            elapsed += seconds
+            for name in names:
+                used = after[name] - before[name]
+                total[name] += used
+                per_window[name].append(100.0 * used / seconds)
+                gets[name] += sum(1 for stamp in self.request_times(self.polling[name]["requests"], "/api/") if start_wall <= stamp < end_wall)
+
+        log_lines = self.count_lines(self.log_file(self.polling["real use"]["home"])) - log_lines_before
+        self.say("(a) Idle CPU while polling a web manager whose INDI server runs (%% of one core, %d windows of %d s)" % (windows, length))
+        self.say("    %-16s %s %8s %8s %7s" % ("", " ".join("%7s" % ("w%d" % (i + 1)) for i in range(windows)), "median", "overall", "GETs/s"))
+        result = {}
+        for name in names:
+            overall = 100.0 * total[name] / elapsed
+            median = statistics.median(per_window[name])
+            result[name] = dict(windows=per_window[name], median=median, overall=overall, gets_per_second=gets[name] / elapsed)
+            self.say(
+                "    %-16s %s %7.2f%% %7.2f%% %7.1f"
+                % (name, " ".join("%6.2f%%" % value for value in per_window[name]), median, overall, gets[name] / elapsed)
+            )
+        floor = result["minimal poller"]
+        for name in ("real use", "polling only"):
+            result[name]["ratio_median"] = result[name]["median"] / floor["median"] if floor["median"] else float("inf")
+            result[name]["ratio_overall"] = result[name]["overall"] / floor["overall"] if floor["overall"] else float("inf")
+            self.say(
+                "    %s against the minimal poller: %.2fx (medians), %.2fx (overall)"
+                % (name, result[name]["ratio_median"], result[name]["ratio_overall"])
+            )
+        self.say("    real use wrote %.1f lines a second into its log file" % (log_lines / elapsed))
+        self.say("    (utime+stime from /proc/PID/stat, %d ticks a second; web managers not counted)" % CLOCK_TICKS)
+        self.say()
+        self.results["idle_cpu"] = result
+
+    def memory(self):
+        end = self.options.memory_minutes * 60
+        remaining = max(end - (time.monotonic() - entry["started"]) for entry in self.polling.values())
+        if remaining > 0:
+            self.progress("(d) memory: waiting %d s for the %g-minute sample" % (remaining, self.options.memory_minutes))
+            time.sleep(remaining)
+        now = time.monotonic()
+        for name, entry in self.polling.items():
+            self.samples[name].append((now - entry["started"], memory_kib(entry["process"].pid, "VmRSS")))
+        self.sampling.set()
+
+        self.say("(d) Resident memory while polling (VmRSS, KiB)")
+        self.say("    %-16s %10s %10s %12s %14s" % ("", "at 1 min", "at %g min" % self.options.memory_minutes, "growth", "slope after 1 min"))
+        result = {}
+        for name, samples in self.samples.items():
+            first = min(samples, key=lambda sample: abs(sample[0] - 60))
+            last = samples[-1]
+            later = [sample for sample in samples if sample[0] >= 60]
+            slope = 0.0
+            if len(later) >= 2:
+                mean_t = statistics.fmean(t for t, _ in later)
+                mean_m = statistics.fmean(m for _, m in later)
+                spread = sum((t - mean_t) ** 2 for t, _ in later)
+                slope = 60 * sum((t - mean_t) * (m - mean_m) for t, m in later) / spread if spread else 0.0
+            result[name] = dict(at_1_min=first[1], at_end=last[1], end_minutes=last[0] / 60, slope_kib_per_minute=slope)
+            self.say("    %-16s %10d %10d %+11d %+10.1f/min" % (name, first[1], last[1], last[1] - first[1], slope))
+        self.say("    (sampled every 5 s; slope: least squares over the samples from minute 1 on)")
+        self.say()
+        self.results["memory"] = result
+
+    # --- (b) the burst --------------------------------------------------------------
+
+    def burst(self):
+        count = self.options.burst_lines
+        lines = burst_module()
+        last = lines.burst_line(count - 1).rstrip(b"\n")
+        self.progress("(b) burst of %d lines: into a file through a pipe" % count)
+
+        def ends_with_last_line(path):
+            # Cut lines only gain line ends, so the tail without them must end in the
+            # whole last line.
+            try:
+                with open(path, "rb") as file:
+                    file.seek(0, os.SEEK_END)
+                    size = file.tell()
+                    file.seek(max(0, size - 4096))
+                    return file.read().replace(b"\n", b"").endswith(last)
+            except OSError:
+                return False
+
+        def until_last_line(path, start_file, timeout):
+            if not wait_until(lambda: os.path.exists(start_file) and os.path.getsize(start_file) > 0, 30, 0.01):
+                raise RuntimeError("the stand-in never began its burst")
+            with open(start_file) as file:
+                started = float(file.read())
+            if wait_until(lambda: path is not None and ends_with_last_line(path), timeout, 0.01):
+                return started, time.time() - started
+            return started, None
+
+        # The floor: the same stand-in piped into a file.
+        floor_home = os.path.join(self.work, "burst-pipe")
+        os.makedirs(floor_home)
+        floor_file = os.path.join(floor_home, "out.txt")
+        start_file = os.path.join(floor_home, "start.txt")
+        env = self.environment(floor_home, BENCH_BURST=count, BENCH_BURST_AFTER=1, BENCH_BURST_START=start_file)
+        pipe = self.start(["/bin/sh", "-c", 'exec "$0" --port "$1" 2>&1 | cat >"$2"', STANDIN, str(free_port()), floor_file], env)
+        _, floor_seconds = until_last_line(floor_file, start_file, 120)
+        self.end(pipe)
+
+        self.progress("(b) burst of %d lines: through Telvane into its log file" % count)
+        port = free_port()
+        home = self.home("burst", port, launch=True, log_file=True)
+        start_file = os.path.join(home, "start.txt")
+        requests = os.path.join(home, "requests.txt")
+        telvane = self.telvane_process(
+            home,
+            BENCH_SERVER_RUNNING=PROFILE,
+            BENCH_BURST=count,
+            BENCH_BURST_AFTER=4,
+            BENCH_BURST_START=start_file,
+            BENCH_REQUEST_LOG=requests,
+        )
+        if not wait_until(lambda: os.path.exists(start_file), 30, 0.01):
+            raise RuntimeError("Telvane did not start its web manager")
+        rss_before = memory_kib(telvane.pid, "VmRSS")
+        log = None
+        for _ in range(100):
+            log = self.log_file(home)
+            if log:
+                break
+            time.sleep(0.05)
+        started, seconds = until_last_line(log, start_file, self.options.burst_timeout)
+        finished = time.time()
+        time.sleep(2)  # a poll or two after the burst, for the gap
+        rss_peak = memory_kib(telvane.pid, "VmHWM")
+        rss_after = memory_kib(telvane.pid, "VmRSS")
+        self.end(telvane)
+
+        # Every line of the file is Telvane's own entry, a line the stand-in wrote
+        # before its burst, a burst line as written, or what the log made of one.
+        intact, broken, out_of_order, previous = 0, 0, 0, -1
+        burst_pattern = re.compile(rb"^(\d{7})-burst")
+        entry_pattern = re.compile(rb"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d:")
+        with open(log, "rb") as file:
+            for line in file:
+                match = burst_pattern.match(line)
+                if match and line == lines.burst_line(int(match.group(1))):
+                    index = int(match.group(1))
+                    intact += 1
+                    if index <= previous:
+                        out_of_order += 1
+                    previous = index
+                elif line.strip() and not entry_pattern.match(line) and not line.startswith(b"fake web manager"):
+                    broken += 1
+        polls = self.request_times(requests)
+        end_window = (finished if seconds is not None else time.time()) + 1
+        during = [stamp for stamp in polls if started - 1.5 <= stamp <= end_window]
+        gaps = [b - a for a, b in zip(during, during[1:])]
+        longest_gap = max(gaps) if gaps else None
+
+        self.say("(b) Burst of %d lines of 100 bytes from the web manager" % count)
+        if seconds is None:
+            self.say("    Telvane, until the last line is in its log file: not within %d s" % self.options.burst_timeout)
+        else:
+            self.say("    Telvane, until the last line is in its log file: %8.2f s" % seconds)
+        self.say("    the same stand-in piped into a file (floor):       %8.2f s" % floor_seconds)
+        if seconds is not None and floor_seconds:
+            self.say("    ratio: %.1fx" % (seconds / floor_seconds))
+        self.say("    lines intact: %d of %d (%d out of order); lines cut or changed: %d" % (intact, count, out_of_order, broken))
+        self.say("    Telvane's memory: %d KiB before the burst, peak (VmHWM) %d KiB, %d KiB after" % (rss_before, rss_peak, rss_after))
+        if longest_gap is None:
+            self.say("    longest gap between two status polls: no polls during the burst")
+        else:
+            self.say("    longest gap between two status polls during the burst: %.2f s (%d polls)" % (longest_gap, len(during)))
+        self.say()
+        self.results["burst"] = dict(
+            lines=count,
+            telvane_seconds=seconds,
+            pipe_seconds=floor_seconds,
+            ratio=(seconds / floor_seconds) if seconds and floor_seconds else None,
+            intact=intact,
+            out_of_order=out_of_order,
+            cut_or_changed=broken,
+            rss_before_kib=rss_before,
+            rss_peak_kib=rss_peak,
+            rss_after_kib=rss_after,
+            longest_poll_gap_seconds=longest_gap,
+        )
+
+    # --- (e) the tray's D-Bus traffic -------------------------------------------------
+
+    def tray(self):
+        watcher = os.path.join(self.tools, "bench-traywatcher")
+        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS") or not shutil.which("dbus-monitor") or not os.path.exists(watcher):
+            self.say("(e) Tray D-Bus messages: not measured (no session bus, dbus-monitor or bench-traywatcher)")
+            self.say()
+            return
+        length = self.options.tray_seconds
+        self.progress("(e) the tray's D-Bus messages over %d s" % length)
+        home = os.path.join(self.work, "tray")
+        os.makedirs(home)
+        record = os.path.join(home, "registered.txt")
+        _, bus = self.session_bus()
+        self.start([watcher, record], self.environment(home, bus))
+        owned = lambda: b"true" in subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/", "org.freedesktop.DBus.NameHasOwner", "string:org.kde.StatusNotifierWatcher"],
+            capture_output=True,
+            env=self.environment(home, bus),
+        ).stdout
+        if not wait_until(owned, 10):
+            raise RuntimeError("bench-traywatcher did not take its name")
+        port = free_port()
+        home = self.home("tray-telvane", port, launch=False, log_file=False)
+        telvane = self.telvane_process(home, bus=bus)
+        time.sleep(3)
+        self.standin(port, home, BENCH_SERVER_RUNNING=PROFILE)
+        if not wait_until(lambda: os.path.exists(record) and os.path.getsize(record) > 0, 10):
+            self.say("(e) Tray D-Bus messages: Telvane's tray icon never registered with the tray host")
+            self.say()
+            self.end(telvane)
+            return
+        with open(record) as file:
+            sender = file.readline().strip()
+        time.sleep(5)
+        monitor_path = os.path.join(home, "monitor.txt")
+        with open(monitor_path, "w") as out:
+            monitor = self.start(["dbus-monitor", "--session", "--profile"], self.environment(home, bus), stdout=out)
+            time.sleep(length)
+            self.end(monitor)
+        self.end(telvane)
+        kinds = {}
+        with open(monitor_path) as file:
+            for line in file:
+                fields = line.rstrip("\n").split("\t")
+                if len(fields) >= 4 and fields[3] == sender:
+                    key = "%s %s" % (fields[0], fields[-1])
+                    kinds[key] = kinds.get(key, 0) + 1
+        total = sum(kinds.values())
+        self.say("(e) Tray D-Bus messages from Telvane while nothing changes (polling a web manager whose server runs, %d s)" % length)
+        self.say("    %.2f a second (floor: 0)%s" % (total / length, ": " + ", ".join("%s %d" % item for item in sorted(kinds.items())) if kinds else ""))
+        self.say("    (dbus-monitor --profile on the private session bus; bench-traywatcher stands in for the tray host)")
+        self.say()
+        self.results["tray"] = dict(messages_per_second=total / length, kinds=kinds)
+
+    # --- (c) start-up ---------------------------------------------------------------
+
+    def startup(self):
+        runs = self.options.startup_runs
+        self.progress("(c) start-up: %d runs of each program after one to warm up" % runs)
+        display = XDisplay(os.environ["DISPLAY"])
+        window = os.path.join(self.tools, "bench-window")
+        variants = [
+            ("Telvane", "Telvane", dict(launch=True)),
+            ("Telvane, no web manager", "Telvane", dict(launch=False)),
+            ("bare KF6 window", "Bench window", dict(argv=[window])),
+            ("bare KF6 + Qt Network", "Bench window", dict(argv=[window + "-network"])),
+            ("bare KF6 + menu bar", "Bench window", dict(argv=[window, "--menu"])),
+            ("bare KF6 + tray icon", "Bench window", dict(argv=[window, "--tray"])),
+        ]
+        times = {name: [] for name, _, _ in variants}
+        marks = {name: {} for name, _, _ in variants}
+        for run in range(runs + 1):
+            for number, (name, title, how) in enumerate(variants):
+                stderr_path = None
+                daemon, bus = self.session_bus()
+                if "argv" in how:
+                    argv, env = how["argv"], self.environment(self.work, bus)
+                else:
+                    port = free_port()
+                    home = self.home("startup-%d-%d" % (number, run), port, launch=how["launch"], log_file=True)
+                    argv = [self.telvane]
+                    env = self.environment(home, bus, BENCH_SERVER_RUNNING=PROFILE, QT_MESSAGE_PATTERN="%{time boot}|%{message}")
+                    stderr_path = os.path.join(home, "stderr.txt")
+                display.drain()
+                stderr = open(stderr_path, "w") if stderr_path else subprocess.DEVNULL
+                started = time.monotonic()
+                process = self.start(argv, env, stderr=stderr)
+                mapped = display.wait_for_map(title, 20)
+                if stderr_path:
+                    # Long enough for the start-up decisions to be logged.
+                    time.sleep(1.5)
+                self.end(process)
+                if daemon:
+                    self.end(daemon)
+                if stderr_path:
+                    stderr.close()
+                if mapped is None:
+                    raise RuntimeError("%s showed no window within 20 s" % name)
+                if run == 0:
+                    continue
+                times[name].append(1000 * (mapped - started))
+                if stderr_path:
+                    for mark, stamp in self.log_marks(stderr_path).items():
+                        marks[name].setdefault(mark, []).append(1000 * (stamp - started))
+            time.sleep(0.2)
+
+        self.say("(c) Start-up, exec to window mapped (ms, warm, %d runs each, the first run of each dropped)" % runs)
+        self.say("    %-26s %8s %8s %8s" % ("", "median", "min", "max"))
+        result = {}
+        for name, values in times.items():
+            result[name] = dict(runs=values, median=statistics.median(values))
+            self.say("    %-26s %8.1f %8.1f %8.1f" % (name, statistics.median(values), min(values), max(values)))
+        telvane = result["Telvane"]["median"]
+        self.say(
+            "    Telvane against the bare KF6 window: %.2fx; against it with Qt Network: %.2fx"
+            % (telvane / result["bare KF6 window"]["median"], telvane / result["bare KF6 + Qt Network"]["median"])
+        )
+        result["ratio_bare"] = telvane / result["bare KF6 window"]["median"]
+        result["ratio_bare_network"] = telvane / result["bare KF6 + Qt Network"]["median"]
+        for name in ("Telvane", "Telvane, no web manager"):
+            if marks[name]:
+                text = "; ".join("%s at %.0f ms" % (mark, statistics.median(values)) for mark, values in marks[name].items())
+                self.say("    %s, log entries (medians after exec): %s" % (name, text))
+                result[name]["log_marks_ms"] = {mark: statistics.median(values) for mark, values in marks[name].items()}
+        self.say("    (mapped: the MapNotify of the titled top-level window on the root window of the private Xvfb)")
+        result["Telvane steps"] = self.startup_steps(display, runs)
+        self.say()
+        self.results["startup"] = result
+
+    def startup_steps(self, display, runs):
+        """Where Telvane's start-up spends its time, from a tracer preloaded into it."""
+        tracer = os.path.join(self.tools, "libbench-startuptrace.so")
+        if not os.path.exists(tracer):
+            return None
+        names = {
+            "application": "main() creates the application",
+            "application-done": "the application is made",
+            "window": "the main window's constructor begins",
+            "show": "the constructor shows the window",
+            "mapped": "the window is mapped",
+            "welcome block": "the welcome block is logged",
+            "web manager started": "the web manager is started",
+            "exec": "the event loop begins",
+        }
+        window = os.path.join(self.tools, "bench-window")
+        programs = [("Telvane", [self.telvane], "Telvane"), ("bare", [window], "Bench window"), ("bare + Network", [window + "-network"], "Bench window")]
+        steps = {program: {} for program, _, _ in programs}
+        for run in range(runs):
+            for program, argv, title in programs:
+                port = free_port()
+                home = self.home("steps-%d-%s" % (run, program.replace(" ", "")), port, launch=True, log_file=True)
+                trace = os.path.join(home, "trace.txt")
+                stderr_path = os.path.join(home, "stderr.txt")
+                daemon, bus = self.session_bus()
+                env = self.environment(
+                    home, bus, BENCH_SERVER_RUNNING=PROFILE, QT_MESSAGE_PATTERN="%{time boot}|%{message}", LD_PRELOAD=tracer, BENCH_TRACE=trace
+                )
+                display.drain()
+                with open(stderr_path, "w") as stderr:
+                    started = time.monotonic()
+                    process = self.start(argv, env, stderr=stderr)
+                    mapped = display.wait_for_map(title, 20)
+                    time.sleep(1.5 if program == "Telvane" else 0.3)
+                    self.end(process)
+                    if daemon:
+                        self.end(daemon)
+                if mapped is None:
+                    continue
+                found = {"mapped": mapped}
+                with open(trace) as file:
+                    for line in file:
+                        what, stamp = line.split()
+                        found.setdefault(what, float(stamp))
+                for mark, stamp in self.log_marks(stderr_path).items():
+                    if mark in names:
+                        found.setdefault(mark, stamp)
+                for what, stamp in found.items():
+                    if what in names:
+                        steps[program].setdefault(what, []).append(1000 * (stamp - started))
+        medians = {program: {what: statistics.median(values) for what, values in found.items()} for program, found in steps.items()}
+        self.say("    Start-up step by step (ms after exec, medians of %d runs with a tracer preloaded; Telvane with its own web manager):" % runs)
+        self.say("      %-38s %9s %9s %15s" % ("", "Telvane", "bare", "bare + Network"))
+        for what, _ in sorted(medians["Telvane"].items(), key=lambda item: item[1]):
+            self.say(
+                "      %-38s %s"
+                % (names[what], " ".join(("%9.1f" if program != "bare + Network" else "%15.1f") % medians[program][what] if what in medians[program] else ("%9s" if program != "bare + Network" else "%15s") % "-" for program, _, _ in programs))
+            )
+        return medians
+
+    @staticmethod
+    def log_marks(path):
+        wanted = [
+            ("first log entry", None),
+            ("welcome block", "Welcome to Telvane"),
+            ("web manager started", "INDI Web Manager Started."),
+            ("last start-up entry", None),
+        ]
+        found = {}
+        last = None
+        with open(path, errors="replace") as file:
+            for line in file:
+                stamp, bar, text = line.partition("|")
+                if not bar:
+                    continue
+                try:
+                    when = float(stamp)
+                except ValueError:
+                    continue
+                found.setdefault("first log entry", when)
+                for mark, needle in wanted:
+                    if needle and needle in text:
+                        found.setdefault(mark, when)
+                if "fake web manager" not in text:
+                    last = when
+        if last is not None:
+            found["last start-up entry"] = last
+        return {mark: found[mark] for mark, _ in wanted if mark in found}
+
+    def header(self):
+        self.say("Telvane benchmarks%s, %s" % (" (--quick)" if self.options.quick else "", time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime())))
+        self.say(
+            "    %d cores, load %.2f %.2f %.2f, kernel %s, Python %s"
+            % ((os.cpu_count() or 0,) + os.getloadavg() + (platform.release(), platform.python_version()))
+        )
+        self.say(
+            "    network interfaces: %s; session bus: %s; Telvane: %s"
+            % (", ".join(interfaces()) or "?", "private" if os.environ.get("DBUS_SESSION_BUS_ADDRESS") else "none", self.telvane)
+        )
+        self.say()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--telvane", required=True, help="the Telvane executable")
+    parser.add_argument("--tools", required=True, help="the folder of bench-poller and bench-window")
+    parser.add_argument("--quick", action="store_true", help="shorter windows and memory run (about 5 minutes)")
+    parser.add_argument("--work", help="the folder for the scratch homes (default: a temporary one)")
+    parser.add_argument("--output", help="also write the report into this file, and the figures as JSON beside it")
+    parser.add_argument("--only", default="acbed", help="which benchmarks to run, e.g. 'c' (default: all)")
+    parser.add_argument("--windows", type=int, help="(a): how many CPU windows")
+    parser.add_argument("--window-seconds", type=int, help="(a): the length of each")
+    parser.add_argument("--memory-minutes", type=float, help="(d): when the last sample is taken")
+    parser.add_argument("--burst-lines", type=int, default=1000000, help="(b): lines of the burst")
+    given = parser.parse_args()
+    options = argparse.Namespace(**vars(given))
+    if options.quick:
+        options.windows, options.window_seconds, options.warm_up, options.memory_minutes = 3, 40, 10, 4
+        options.startup_runs, options.burst_timeout, options.tray_seconds = 5, 150, 20
+    else:
+        options.windows, options.window_seconds, options.warm_up, options.memory_minutes = 5, 60, 15, 30
+        options.startup_runs, options.burst_timeout, options.tray_seconds = 11, 300, 60
+    for name in ("windows", "window_seconds", "memory_minutes"):
+        if getattr(given, name) is not None:
+            setattr(options, name, getattr(given, name))
+
+    try:
+        loopback_up()
+    except OSError:
+        pass  # not ours to change: the machine's own network, where lo is up anyway
+    if answers(8624):
+        sys.exit("bench: a web manager answers on 127.0.0.1:8624; Telvane's start-up check would ask to stop it")
+
+    bench = Bench(options)
+    try:
+        bench.header()
+        polling = "a" in options.only or "d" in options.only
+        if polling:
+            bench.start_pollers()
+        if "a" in options.only:
+            bench.idle_cpu()
+        if "c" in options.only:
+            bench.startup()
+        if "b" in options.only:
+            bench.burst()
+        if "e" in options.only:
+            bench.tray()
+        if "d" in options.only:
+            bench.memory()
+    finally:
+        bench.end_all()
+        shutil.rmtree(bench.work, ignore_errors=True)
+    if options.output:
+        with open(options.output, "w") as file:
+            file.write("\n".join(bench.lines) + "\n")
+        with open(os.path.splitext(options.output)[0] + ".json", "w") as file:
+            json.dump(bench.results, file, indent=2)
+
+
+if __name__ == "__main__":
+    main()
