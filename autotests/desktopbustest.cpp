@@ -69,8 +69,7 @@ private Q_SLOTS:
     {
         KDBusService service(KDBusService::Unique | KDBusService::NoExitOnFailure);
         QVERIFY(service.isRegistered());
-        MainWindow window;
-        window.followSecondStarts(service);
+        MainWindow window(nullptr, false, &service);
         window.hide();
 
         FakeWebManager manager;
