@@ -29,7 +29,10 @@ int main(int argc, char *argv[])
                      KAboutLicense::GPL_V2,
                      QString(),
                      QString(),
-                     QString(Links::projectPage));
+                     QString(Links::projectPage),
+                     // Ours, not KDE's: --author and crash reports point here.
+                     QString(Links::issuesPage));
+    about.setLicense(KAboutLicense::GPL_V2, KAboutLicense::OrLaterVersions);
     about.setOrganizationDomain(QByteArrayLiteral("telvane.org"));
     // Lets the desktop match the window to its desktop entry and icon.
     about.setDesktopFileName(QStringLiteral("org.telvane.Telvane"));
@@ -60,8 +63,9 @@ int main(int argc, char *argv[])
                                 i18n("Please do not run Telvane as sudo or root. This is not supported.  It will cause issues and is not good practice"));
     }
 
-    auto *window = new MainWindow(nullptr, parser.isSet(hidden));
-    window->followSecondStarts(service);
+    // The service goes in with the window: its start-up waits for answers, and a
+    // second start meanwhile must already raise it.
+    auto *window = new MainWindow(nullptr, parser.isSet(hidden), &service);
     window->show();
     const int result = app.exec();
     delete window;

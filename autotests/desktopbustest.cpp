@@ -14,6 +14,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 class DesktopBusTest : public QObject
@@ -22,6 +23,7 @@ class DesktopBusTest : public QObject
 
 private:
     TestEnvironment *environment = nullptr;
+    KDBusService *busService = nullptr;
     QProcess watcher;
     QByteArray watcherOutput;
 
@@ -61,18 +63,35 @@ private Q_SLOTS:
             watcher.kill();
             watcher.waitForFinished();
         }
+        delete busService;
         delete environment;
+    }
+
+    void secondStartRaisesFirst_data()
+    {
+        QTest::addColumn<bool>("duringStartUp");
+        QTest::newRow("after the start-up") << false;
+        // Its start-up decisions wait for answers in event loops of their own.
+        QTest::newRow("while the start-up waits for an answer") << true;
     }
 
     // The second start raises the first window and ends with 0, having asked and
     // stopped nothing: its web manager is never even asked whether it runs.
     void secondStartRaisesFirst()
     {
-        KDBusService service(KDBusService::Unique | KDBusService::NoExitOnFailure);
+        QFETCH(bool, duringStartUp);
+        // Registered once: a process cannot claim the name again.
+        if (!busService) {
+            busService = new KDBusService(KDBusService::Unique | KDBusService::NoExitOnFailure);
+        }
+        KDBusService &service = *busService;
         QVERIFY(service.isRegistered());
-        MainWindow window;
-        window.followSecondStarts(service);
-        window.hide();
+        const auto restore = qScopeGuard([&]() {
+            MessageBox::setAnswerer([this](const MessageRequest &request) {
+                environment->messages.append(request);
+                return MessageAnswer{};
+            });
+        });
 
         FakeWebManager manager;
         manager.serveStopped();
@@ -91,10 +110,35 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         second.setProcessEnvironment(environment);
         second.setProcessChannelMode(QProcess::ForwardedChannels);
-        second.start(QStringLiteral(TELVANE_EXECUTABLE), QStringList());
-        QVERIFY(second.waitForStarted());
+        bool raised = false;
+        const auto startSecond = [&](QWidget *window) {
+            window->hide();
+            second.start(QStringLiteral(TELVANE_EXECUTABLE), QStringList());
+            raised = second.waitForStarted()
+                && QTest::qWaitFor(
+                         [window]() {
+                             return window->isVisible();
+                         },
+                         30000);
+        };
+        if (duringStartUp) {
+            // Answered only once the second start has come through, as a user might.
+            MessageBox::setAnswerer([&](const MessageRequest &) {
+                const auto windows = QApplication::topLevelWidgets();
+                for (QWidget *window : windows) {
+                    if (window->inherits("MainWindow") && second.state() == QProcess::NotRunning && !raised) {
+                        startSecond(window);
+                    }
+                }
+                return MessageAnswer{};
+            });
+        }
+        MainWindow window(nullptr, false, &service);
+        if (!duringStartUp) {
+            startSecond(&window);
+        }
 
-        QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 30000);
+        QVERIFY(raised);
         QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 30000);
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);

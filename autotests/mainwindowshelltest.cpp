@@ -202,7 +202,7 @@ private Q_SLOTS:
                                      << "INDI Web Manager: Online\nINDI Server: Online at 127.0.0.1:7624";
         QTest::newRow("manager only") << true << false << false << TrayLight::Amber << KStatusNotifierItem::Active
                                       << "INDI Web Manager: Online\nINDI Server: Offline";
-        QTest::newRow("all offline") << false << false << false << TrayLight::Red << KStatusNotifierItem::Passive
+        QTest::newRow("all offline") << false << false << false << TrayLight::Red << KStatusNotifierItem::Active
                                      << "INDI Web Manager: Offline\nINDI Server: Offline";
         QTest::newRow("stopped on its own") << false << false << true << TrayLight::Red << KStatusNotifierItem::NeedsAttention
                                             << "INDI Web Manager: Offline\nINDI Server: Offline";
@@ -237,7 +237,7 @@ private Q_SLOTS:
         // Attention lasts until the window is shown.
         window.hide();
         window.show();
-        QCOMPARE(tray->status(), manager ? KStatusNotifierItem::Active : KStatusNotifierItem::Passive);
+        QCOMPARE(tray->status(), KStatusNotifierItem::Active);
     }
 
     // Nothing is written again that shows already: no repaint, no tray menu sent anew.
@@ -408,16 +408,39 @@ private Q_SLOTS:
         QVERIFY(MainWindowTestAccess::ui(window)->showLog->isChecked());
     }
 
-    // The user's own stop of the web manager and of the INDI server notifies nothing.
+    // The user's own stop of a running INDI server and of the program's own web
+    // manager notifies nothing, not even in the polls after them.
     void userStopsNotifyNothing()
     {
+        const QString indiWeb = ExternalPrograms::systemIndiWeb;
+        const bool defaultPort = Options::managerPortNumberDefault();
+        const QString port = Options::managerPortNumber();
+        const auto restore = qScopeGuard([&]() {
+            ExternalPrograms::systemIndiWeb = indiWeb;
+            Options::setManagerPortNumberDefault(defaultPort);
+            Options::setManagerPortNumber(port);
+        });
+        ExternalPrograms::systemIndiWeb = QStringLiteral(AUTOTESTS_SOURCE_DIR "/fakes/fake-indi-web.py");
+        Options::setManagerPortNumberDefault(false);
+        Options::setManagerPortNumber(QString::number(TestEnvironment::closedPort()));
         MainWindow window;
+        auto *ui = MainWindowTestAccess::ui(window);
+        MainWindowTestAccess::startWebManager(window);
+        QTRY_COMPARE_WITH_TIMEOUT(ui->statusDisplay->text(), QStringLiteral("Online"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(ui->profileBox->findText(QStringLiteral("Simulators")) >= 0, 15000);
+        ui->profileBox->setCurrentText(QStringLiteral("Simulators"));
+        MainWindowTestAccess::startINDIServer(window);
+        QTRY_COMPARE_WITH_TIMEOUT(ui->serverStatusDisplay->text(), QStringLiteral("Online"), 15000);
         environment->notifications.clear();
+
         MainWindowTestAccess::stopINDIServer(window);
+        QTRY_COMPARE_WITH_TIMEOUT(ui->serverStatusDisplay->text(), QStringLiteral("Offline"), 15000);
+        QTest::qWait(1500);
         MainWindowTestAccess::stopWebManager(window);
-        window.setManagerOffline();
+        QVERIFY(!MainWindowTestAccess::webManagerStarted(window));
+        QTest::qWait(2500);
         QVERIFY(environment->notifications.isEmpty());
-        QCOMPARE(window.findChild<KStatusNotifierItem *>()->status(), KStatusNotifierItem::Passive);
+        QCOMPARE(window.findChild<KStatusNotifierItem *>()->status(), KStatusNotifierItem::Active);
     }
 
     void acceleratorsAndShortcuts()
@@ -647,7 +670,7 @@ private Q_SLOTS:
     }
 
     // Without the SVG image plugin the buttons take the desktop theme's icons of the
-    // same names.
+    // same names, or the style's.
     void glyphsFallBackToThemeIcons()
     {
         QTemporaryDir themes;
@@ -673,6 +696,10 @@ private Q_SLOTS:
         const QIcon fallback = glyphIcon(QStringLiteral("configure"), true, false);
         QCOMPARE(fallback.name(), QStringLiteral("configure"));
         QCOMPARE(fallback.pixmap(32).toImage().pixelColor(16, 16), QColor(Qt::red));
+        // Glyphs the theme lacks take the style's icons: no blank button.
+        for (const char *name : {"media-playback-start", "media-playback-stop", "edit-copy"}) {
+            QVERIFY2(!glyphIcon(QLatin1String(name), true, false).pixmap(32).isNull(), name);
+        }
 
         // Here the plugin is there, and the glyphs are the embedded ones.
         QVERIFY(svgImagesReadable());

@@ -346,6 +346,10 @@ private Q_SLOTS:
         const QString text = QString::fromUtf8(file.readAll());
         QVERIFY2(text.contains(QStringLiteral("\nExec=telvane --hidden\n")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("\nName=Telvane\n")), qPrintable(text));
+        // Run from the build folder: the packaged desktop file, word for word.
+        QFile packaged(QStringLiteral(AUTOTESTS_SOURCE_DIR "/../packaging/org.telvane.Telvane.desktop"));
+        QVERIFY(packaged.open(QIODevice::ReadOnly));
+        QCOMPARE(text, AutostartEntry::text(QString::fromUtf8(packaged.readAll())));
         const QString validate = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
         if (!validate.isEmpty()) {
             QProcess check;
@@ -363,6 +367,9 @@ private Q_SLOTS:
         box->click();
         QVERIFY(!box->isChecked());
         QVERIFY(!QFileInfo::exists(entry));
+        if (validate.isEmpty()) {
+            QSKIP("desktop-file-validate not found: the entry's text was not validated");
+        }
     }
 
     void unitFileText_data()

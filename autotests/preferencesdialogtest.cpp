@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -106,10 +107,21 @@ private Q_SLOTS:
         auto *scroll = qobject_cast<QScrollArea *>(configuration->parentWidget()->parentWidget());
         QVERIFY(scroll);
         QTRY_VERIFY(scroll->isVisible());
-        QTRY_VERIFY(!scroll->verticalScrollBar()->isVisible());
+        // The dialog takes at most 90 % of the screen: on a small one the page, with
+        // the dialog around it, cannot show whole.
+        const QSize room = dialog->screen()->availableGeometry().size() * 0.9;
+        const QSize page = configuration->sizeHint() + dialog->size() - scroll->viewport()->size();
+        const bool roomForPage = room.width() >= page.width() && room.height() >= page.height();
+        if (roomForPage) {
+            QTRY_VERIFY(!scroll->verticalScrollBar()->isVisible());
+        }
         dialog->resize(minimum);
         QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
         QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        if (!roomForPage) {
+            QSKIP(qPrintable(
+                QStringLiteral("no room for the whole page (%1 x %2) on this screen: its scroll bar was not checked").arg(page.width()).arg(page.height())));
+        }
     }
 
     void pages_data()

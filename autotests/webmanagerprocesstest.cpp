@@ -605,6 +605,7 @@ private Q_SLOTS:
         startSimulators(window);
         QTRY_COMPARE_WITH_TIMEOUT(MainWindowTestAccess::ui(window)->serverStatusDisplay->text(), QStringLiteral("Online"), 15000);
         QTRY_COMPARE(serverPids().size(), 1);
+        environment->notifications.clear();
 
         // Stopped behind the program's back, as another client of the web manager may.
         QNetworkAccessManager network;
@@ -617,6 +618,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(MainWindowTestAccess::ui(window)->serverStatusDisplay->text(), QStringLiteral("Offline"), 15000);
         QTest::qWait(2500);
         QCOMPARE(TestHelpers::logTexts(window).count(QStringLiteral("INDI Server stopped unexpectedly")), 1);
+        QCOMPARE(environment->notifications.size(), 1);
+        QCOMPARE(environment->notifications.constFirst().id, QStringLiteral("serverStopped"));
 
         // Asked for by the program: nothing to report.
         startSimulators(window);
@@ -625,6 +628,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(MainWindowTestAccess::ui(window)->serverStatusDisplay->text(), QStringLiteral("Offline"), 15000);
         QTest::qWait(1500);
         QCOMPARE(TestHelpers::logTexts(window).count(QStringLiteral("INDI Server stopped unexpectedly")), 1);
+        QCOMPARE(environment->notifications.size(), 1);
     }
 
     // The way the tray's Quit ends it, without the question, with exit code 0.

@@ -3,9 +3,29 @@
 
 #include "icontheme.h"
 
+#include <QApplication>
 #include <QImageReader>
 #include <QPalette>
+#include <QStyle>
 #include <QWidget>
+
+namespace
+{
+// The style's nearest picture of each glyph, for a theme that lacks it.
+QStyle::StandardPixmap styleFallback(const QString &name)
+{
+    if (name == QLatin1StringView("media-playback-start")) {
+        return QStyle::SP_MediaPlay;
+    }
+    if (name == QLatin1StringView("media-playback-stop")) {
+        return QStyle::SP_MediaStop;
+    }
+    if (name == QLatin1StringView("edit-copy")) {
+        return QStyle::SP_FileIcon;
+    }
+    return QStyle::SP_FileDialogDetailedView;
+}
+}
 
 bool usesDarkIcons(int lightness)
 {
@@ -25,10 +45,16 @@ QString themedIcon(const QString &name, bool dark)
 
 bool svgImagesReadable()
 {
-    return QImageReader::supportedImageFormats().contains("svg");
+    // The plugins are found once per process; listing them is not cheap.
+    static const bool readable = QImageReader::supportedImageFormats().contains("svg");
+    return readable;
 }
 
 QIcon glyphIcon(const QString &name, bool dark, bool svgReadable)
 {
-    return svgReadable ? QIcon(themedIcon(name, dark)) : QIcon::fromTheme(name);
+    if (svgReadable) {
+        return QIcon(themedIcon(name, dark));
+    }
+    // Never a blank button: the style has a picture of its own for each.
+    return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : QApplication::style()->standardIcon(styleFallback(name));
 }

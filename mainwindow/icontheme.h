@@ -19,8 +19,10 @@ bool usesDarkIcons(const QWidget *widget);
 QString themedIcon(const QString &name, bool dark);
 
 // Whether Qt can read SVG images here: without its SVG image plugin it cannot.
+// Found out once.
 bool svgImagesReadable();
 
 // The icon of a glyph: its embedded SVG, or the desktop theme's icon of the same name
-// (the glyphs are named after them) when SVG cannot be read.
+// (the glyphs are named after them) when SVG cannot be read, or else the style's
+// nearest standard icon.
 QIcon glyphIcon(const QString &name, bool dark, bool svgReadable = svgImagesReadable());

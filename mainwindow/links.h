@@ -9,6 +9,7 @@
 namespace Links
 {
 inline constexpr QLatin1StringView projectPage{"https://telvane.org"};
+inline constexpr QLatin1StringView issuesPage{"https://telvane.org/bugs"};
 inline constexpr QLatin1StringView macOSBuildScript{"https://telvane.org/build-macos"};
 inline constexpr QLatin1StringView indiDetails{"https://www.indilib.org"};
 inline constexpr QLatin1StringView indiForum{"https://www.indilib.org/forum.html"};

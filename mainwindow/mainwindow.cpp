@@ -48,7 +48,7 @@ void openLink(QLatin1StringView address)
 }
 }
 
-MainWindow::MainWindow(QWidget *parent, bool startHidden)
+MainWindow::MainWindow(QWidget *parent, bool startHidden, KDBusService *service)
     : QMainWindow(parent)
     , ui(new Ui::MainWindow)
 {
@@ -197,6 +197,9 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden)
     statusTimer.start();
     setUpSupervisor();
 
+    if (service) {
+        followSecondStarts(*service);
+    }
     show();
 
     // Read before the window existed; the defaults stand in for what could not be.
@@ -334,6 +337,8 @@ void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     setTrayAttention(false);
+    // After the window is on the screen, where the check's wait delays nothing.
+    QTimer::singleShot(0, trayPresence, &TrayPresence::checkFallback);
 }
 
 void MainWindow::changeEvent(QEvent *event)

@@ -45,8 +45,9 @@ class MainWindow : public QMainWindow
 
 public:
     // startHidden: hide (or, without a tray, minimise) the window right after start,
-    // as the AutoHideTelvane setting does.
-    explicit MainWindow(QWidget *parent = nullptr, bool startHidden = false);
+    // as the AutoHideTelvane setting does. service: followed from before the start-up
+    // decisions on, which may wait for answers (see followSecondStarts()).
+    explicit MainWindow(QWidget *parent = nullptr, bool startHidden = false, KDBusService *service = nullptr);
     ~MainWindow() override;
 
     // Another start of the program asked for this window: show it, in front.

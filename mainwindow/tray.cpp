@@ -47,10 +47,9 @@ TrayLight trayLight(const TrayState &state)
 
 KStatusNotifierItem::ItemStatus trayItemStatus(const TrayState &state)
 {
-    if (state.attention) {
-        return KStatusNotifierItem::NeedsAttention;
-    }
-    return state.managerOnline ? KStatusNotifierItem::Active : KStatusNotifierItem::Passive;
+    // Never Passive: hosts hide passive items, and a hidden window could then not be
+    // brought back. The red light says the web manager is offline.
+    return state.attention ? KStatusNotifierItem::NeedsAttention : KStatusNotifierItem::Active;
 }
 
 QString trayToolTipTitle()
@@ -114,7 +113,16 @@ TrayPresence::TrayPresence(QObject *parent)
         bus.connect(watcherService, watcherPath, interface, QStringLiteral("StatusNotifierHostUnregistered"), this, SLOT(queryHost()));
         queryHost();
     }
-    lastAvailable = hostRegistered || QSystemTrayIcon::isSystemTrayAvailable();
+    // No XEmbed check here: it waits on the display and the bus before the window
+    // shows. checkFallback() makes it once the window is up.
+}
+
+void TrayPresence::checkFallback()
+{
+    // Once the host has answered, the answer already took the XEmbed tray in.
+    if (!answered) {
+        lastAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    }
 }
 
 bool TrayPresence::available()

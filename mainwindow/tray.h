@@ -53,6 +53,8 @@ public:
     explicit TrayPresence(QObject *parent = nullptr);
 
     bool available();
+    // The XEmbed tray, asked once the window shows, for a host that has not answered yet.
+    void checkFallback();
 
     // Replaces the desktop for tests: a fixed answer, or none to ask the desktop again.
     static void setOverride(std::optional<bool> available);

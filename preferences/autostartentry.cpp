@@ -9,21 +9,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-namespace
-{
-// What the installed desktop file holds, for a program run from its build folder.
-const QLatin1StringView builtInDesktopFile{"[Desktop Entry]\n"
-                                           "Type=Application\n"
-                                           "Name=Telvane\n"
-                                           "GenericName=INDI Server Manager\n"
-                                           "Comment=Run the INDI Web Manager and start or stop the INDI server\n"
-                                           "Exec=telvane\n"
-                                           "Icon=org.telvane.Telvane\n"
-                                           "Terminal=false\n"
-                                           "Categories=Science;Astronomy;Utility;\n"
-                                           "Keywords=INDI;astronomy;telescope;observatory;\n"};
-}
-
 namespace AutostartEntry
 {
 QString path()
@@ -35,10 +20,14 @@ QString installedDesktopFileText()
 {
     const QString installed = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, fileName);
     QFile file(installed);
-    if (!installed.isEmpty() && file.open(QIODevice::ReadOnly)) {
-        return QString::fromUtf8(file.readAll());
+    if (installed.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        // For a program run from its build folder: the packaged file, compiled in.
+        file.setFileName(QStringLiteral(":/") + fileName);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
     }
-    return builtInDesktopFile;
+    return QString::fromUtf8(file.readAll());
 }
 
 QString text(const QString &desktopFileText)

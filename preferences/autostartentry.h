@@ -15,7 +15,8 @@ inline constexpr QLatin1StringView fileName{"org.telvane.Telvane.desktop"};
 
 // The configuration folder's autostart/ followed by the file name.
 QString path();
-// The installed desktop file's text, or the program's own copy when none is found.
+// The installed desktop file's text, or the packaged one compiled into the program
+// when none is found.
 QString installedDesktopFileText();
 // The desktop file's [Desktop Entry] group with Exec=telvane --hidden; other groups
 // (actions) are dropped, since a started-at-login program needs none of them.
