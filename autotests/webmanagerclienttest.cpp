@@ -7,6 +7,7 @@
 #include "testenvironment.h"
 #include "testhelpers.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -49,6 +51,26 @@ QByteArray profilesAnswer(const QStringList &names)
                                     {QStringLiteral("scripts"), QJsonValue::Null}});
     }
     return QJsonDocument(profiles).toJson(QJsonDocument::Compact);
+}
+
+// How often the widget told the accessibility layer of a new value while run ran.
+int accessibleValueChanges(QObject *widget, const std::function<void()> &run)
+{
+    static QObject *watched = nullptr;
+    static int changes = 0;
+    watched = widget;
+    changes = 0;
+    const bool wasActive = QAccessible::isActive();
+    QAccessible::setActive(true);
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+        if (event->object() == watched && event->type() == QAccessible::ValueChanged) {
+            ++changes;
+        }
+    });
+    run();
+    QAccessible::installUpdateHandler(previous);
+    QAccessible::setActive(wasActive);
+    return changes;
 }
 
 QByteArray statusAnswer(const QString &activeProfile)
@@ -145,17 +167,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("started");
         QTest::addColumn<bool>("succeeded");
         QTest::addColumn<QString>("logged");
+        // The deadline had passed before the request was to go out.
+        QTest::addColumn<bool>("expired");
 
         const QByteArray stopped = R"([{"status":"False","active_profile":""}])";
-        QTest::newRow("answer") << 200 << stopped << false << true << true << QString();
-        QTest::newRow("object") << 200 << QByteArray(R"({"detail":"x"})") << false << true << true << QString();
-        QTest::newRow("404, not started") << 404 << QByteArray(R"({"detail":"Not Found"})") << false << false << false << QString();
-        QTest::newRow("404, started") << 404 << QByteArray(R"({"detail":"Not Found"})") << false << true << false << errorLine;
-        QTest::newRow("not JSON, not started") << 200 << QByteArray("<html></html>") << false << false << false << QString();
-        QTest::newRow("not JSON, started") << 200 << QByteArray("<html></html>") << false << true << false << parseLine;
-        QTest::newRow("empty body, started") << 200 << QByteArray() << false << true << false << parseLine;
-        QTest::newRow("closed, not started") << 200 << QByteArray() << true << false << false << QString();
-        QTest::newRow("closed, started") << 200 << QByteArray() << true << true << false << errorLine;
+        QTest::newRow("answer") << 200 << stopped << false << true << true << QString() << false;
+        QTest::newRow("object") << 200 << QByteArray(R"({"detail":"x"})") << false << true << true << QString() << false;
+        QTest::newRow("404, not started") << 404 << QByteArray(R"({"detail":"Not Found"})") << false << false << false << QString() << false;
+        QTest::newRow("404, started") << 404 << QByteArray(R"({"detail":"Not Found"})") << false << true << false << errorLine << false;
+        QTest::newRow("not JSON, not started") << 200 << QByteArray("<html></html>") << false << false << false << QString() << false;
+        QTest::newRow("not JSON, started") << 200 << QByteArray("<html></html>") << false << true << false << parseLine << false;
+        QTest::newRow("empty body, started") << 200 << QByteArray() << false << true << false << parseLine << false;
+        QTest::newRow("closed, not started") << 200 << QByteArray() << true << false << false << QString() << false;
+        QTest::newRow("closed, started") << 200 << QByteArray() << true << true << false << errorLine << false;
+        // Not sent, and not logged: the request that used up the deadline said so.
+        QTest::newRow("deadline passed, started") << 200 << stopped << false << true << false << QString() << true;
     }
 
     void getJSON()
@@ -166,6 +192,7 @@ private Q_SLOTS:
         QFETCH(bool, started);
         QFETCH(bool, succeeded);
         QFETCH(QString, logged);
+        QFETCH(bool, expired);
 
         FakeWebManager::Answer answer;
         answer.status = status;
@@ -175,9 +202,13 @@ private Q_SLOTS:
         Access::webManagerStarted(*window) = started;
 
         QJsonDocument document = QJsonDocument::fromJson("[1]");
-        QCOMPARE(window->getJSON(url(QLatin1StringView(WebManagerClient::serverStatusPath)), document), succeeded);
+        const QDeadlineTimer deadline = expired ? QDeadlineTimer(0) : QDeadlineTimer(QDeadlineTimer::Forever);
+        QCOMPARE(window->getJSON(url(QLatin1StringView(WebManagerClient::serverStatusPath)), document, deadline), succeeded);
+        QCOMPARE(fake->requests().isEmpty(), expired);
         if (succeeded) {
             QCOMPARE(document, QJsonDocument::fromJson(body));
+        } else if (expired) {
+            QCOMPARE(document, QJsonDocument::fromJson("[1]"));
         } else if (status == 200 && !closeWithoutAnswer) {
             // A body that does not parse replaces the document with a null one.
             QVERIFY(document.isNull());
@@ -531,6 +562,9 @@ private Q_SLOTS:
         QFETCH(QStringList, shown);
         QFETCH(QString, selected);
 
+        // A running server's web manager lists its drivers; a failed request would
+        // make the tick count as unanswered.
+        fake->setAnswer("GET", WebManagerClient::runningDriversPath, 200, "[]");
         fake->setAnswer("GET", WebManagerClient::serverStatusPath, 200, statusAnswer(active));
         fake->setAnswer("GET", WebManagerClient::profilesPath, 200, profilesAnswer(profiles));
         window->refreshStatus();
@@ -593,6 +627,33 @@ private Q_SLOTS:
         QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7624"));
     }
 
+    // The web manager is stopped while a refresh waits for its profiles: the window
+    // stays as setManagerOffline left it, and nothing more is asked.
+    void offlineDuringRefreshStays()
+    {
+        fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator")});
+        FakeWebManager::Answer slowProfiles;
+        slowProfiles.body = profilesAnswer({QStringLiteral("Simulators")});
+        slowProfiles.delay = 400;
+        fake->setAnswer("GET", WebManagerClient::profilesPath, slowProfiles);
+        bool offline = false;
+        QTimer::singleShot(100ms, this, [&] {
+            offline = true;
+            Access::setManagerOffline(*window);
+        });
+        window->refreshStatus();
+
+        QVERIFY(offline);
+        // Under load the reset may come while the status still waits.
+        QVERIFY(!fake->paths("GET").contains(WebManagerClient::runningDriversPath));
+        QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Offline"));
+        QCOMPARE(Access::serverStatusAction(*window)->text(), QStringLiteral("INDI Server: Offline"));
+        QCOMPARE(ui()->profileBox->count(), 0);
+        QCOMPARE(ui()->driversDisplay->count(), 0);
+        QVERIFY(ui()->displayINDIServerPath->text().isEmpty());
+        QVERIFY(!Access::statusTimer(*window).isActive());
+    }
+
     void userChoiceSurvivesTicks()
     {
         fake->serveStopped();
@@ -631,19 +692,25 @@ private Q_SLOTS:
         slowStatus.delay = 300;
         fake->setAnswer("GET", WebManagerClient::serverStatusPath, slowStatus);
 
-        // A refresh asked for while the first waits for its status answer.
+        // A host chosen while the first waits for its status answer, as the host
+        // list does it: the running refresh asks the first web manager to its end.
+        FakeWebManager other;
+        other.serveStopped();
         bool asked = false;
         QTimer::singleShot(50ms, this, [&] {
             asked = true;
+            Options::setManagerPortNumber(QString::number(other.port()));
             window->refreshStatus();
         });
         window->refreshStatus();
         QVERIFY(asked);
         QCOMPARE(fake->paths("GET"),
                  (QList<QByteArray>{WebManagerClient::serverStatusPath, WebManagerClient::profilesPath, WebManagerClient::runningDriversPath}));
+        QVERIFY(other.requests().isEmpty());
         QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Online"));
 
         // The next one runs again.
+        Options::setManagerPortNumber(QString::number(fake->port()));
         fake->clearRequests();
         fake->serveStopped();
         window->refreshStatus();
@@ -658,12 +725,19 @@ private Q_SLOTS:
         QTest::addColumn<bool>("announceSize");
         // What is logged, once; empty for an answer that is too large.
         QTest::addColumn<QString>("logged");
-        QTest::newRow("one byte at a time") << int(M::Dribble) << false << noAnswerLine;
-        QTest::newRow("never finishes") << int(M::NeverFinish) << false << noAnswerLine;
-        QTest::newRow("half a header") << int(M::HalfHeader) << false << noAnswerLine;
-        QTest::newRow("too much") << int(M::Flood) << false << QString();
-        QTest::newRow("too much, announced") << int(M::Flood) << true << QString();
-        QTest::newRow("reset") << int(M::Reset) << false << errorLine;
+        // The requests that misbehave; the others answer as a running server's do.
+        QTest::addColumn<QByteArrayList>("paths");
+        const QByteArrayList all{WebManagerClient::serverStatusPath, WebManagerClient::profilesPath, WebManagerClient::runningDriversPath};
+        QTest::newRow("one byte at a time") << int(M::Dribble) << false << noAnswerLine << all;
+        QTest::newRow("never finishes") << int(M::NeverFinish) << false << noAnswerLine << all;
+        QTest::newRow("half a header") << int(M::HalfHeader) << false << noAnswerLine << all;
+        QTest::newRow("too much") << int(M::Flood) << false << QString() << all;
+        QTest::newRow("too much, announced") << int(M::Flood) << true << QString() << all;
+        QTest::newRow("reset") << int(M::Reset) << false << errorLine << all;
+        // The status answers, a later request of the tick fails: shown as no answer.
+        QTest::newRow("status answers, profiles reset") << int(M::Reset) << false << errorLine << QByteArrayList{WebManagerClient::profilesPath};
+        QTest::newRow("status answers, drivers time out")
+            << int(M::NeverFinish) << false << noAnswerLine << QByteArrayList{WebManagerClient::runningDriversPath};
     }
 
     // Whatever the web manager does, a tick ends within its deadline, shows one
@@ -673,12 +747,13 @@ private Q_SLOTS:
         QFETCH(int, misbehaviour);
         QFETCH(bool, announceSize);
         QFETCH(QString, logged);
+        QFETCH(QByteArrayList, paths);
         fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator")});
         window->refreshStatus();
         QCOMPARE(TestHelpers::listItems(ui()->driversDisplay), QStringList{QStringLiteral("CCD Simulator")});
         Access::webManagerStarted(*window) = true;
 
-        for (const QByteArray path : {WebManagerClient::serverStatusPath, WebManagerClient::profilesPath, WebManagerClient::runningDriversPath}) {
+        for (const QByteArray &path : std::as_const(paths)) {
             FakeWebManager::Answer answer;
             answer.body = path == WebManagerClient::serverStatusPath ? statusAnswer(QStringLiteral("Simulators")) : QByteArray("[]");
             answer.misbehaviour = FakeWebManager::Misbehaviour(misbehaviour);
@@ -798,6 +873,18 @@ private Q_SLOTS:
         QCOMPARE(drivers.size(), 1);
         QCOMPARE(address.size(), 0);
         QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7624"));
+
+        // No profiles: the empty box is not cleared again every tick, which would
+        // tell a screen reader of a change each time.
+        fake->setAnswer("GET", WebManagerClient::profilesPath, 200, "[]");
+        window->refreshStatus();
+        QCOMPARE(ui()->profileBox->count(), 0);
+        QCOMPARE(accessibleValueChanges(ui()->profileBox,
+                                        [&] {
+                                            window->refreshStatus();
+                                            window->refreshStatus();
+                                        }),
+                 0);
     }
 
     void errorLog()

@@ -280,6 +280,7 @@ void MainWindow::setWebManagerIndicator(bool online)
 
 void MainWindow::setManagerOffline()
 {
+    ++offlineGeneration;
     setWebManagerIndicator(false);
     setINDIServerIndicator(false);
     ui->profileBox->clear();

@@ -182,8 +182,13 @@ private:
     // A status refresh is waiting for its answers; a second one is skipped.
     bool refreshRunning = false;
     QNetworkAccessManager *network = nullptr;
-    // The deadline of the refresh under way, shared by its requests.
+    // The deadline and the web manager of the refresh under way, shared by its requests.
     QDeadlineTimer pollDeadline{QDeadlineTimer::Forever};
+    QString pollURL;
+    // Whether a request of the refresh under way failed.
+    bool pollFailed = false;
+    // Counts the calls of setManagerOffline; a refresh that saw it change is outdated.
+    quint64 offlineGeneration = 0;
     // The profiles as this refresh's one request found them; the port is read from it.
     QJsonDocument tickProfiles;
     // Whether this refresh's status request was answered.

@@ -85,7 +85,8 @@ enum class Outcome {
     Finished,
     TimedOut,
     TooLarge,
-    // The program is quitting; the request is given up without a word.
+    // Given up without a word: the program is quitting, or the deadline had passed
+    // before the request went out, and the request that used it up has said so.
     Dropped,
 };
 
@@ -168,6 +169,8 @@ Answer exchange(QNetworkAccessManager *manager, const QUrl &url, bool post, QDea
 {
     Answer answer;
     if (deadline.hasExpired()) {
+        answer.outcome = Outcome::Dropped;
+        answer.failed = true;
         return answer;
     }
     const QNetworkRequest request(url);
@@ -347,17 +350,45 @@ void MainWindow::refreshStatus()
 
     // All answers first, then the widgets in one go: while a request waits, the
     // window still shows the last tick, never half of each. The requests share one
-    // deadline, so a web manager that does not answer holds the poll once per tick.
+    // deadline, so a web manager that does not answer holds the poll once per tick,
+    // and one address: a host chosen meanwhile is asked from the next tick on.
     pollDeadline = QDeadlineTimer(WebManagerClient::requestTimeout);
+    pollURL = webManagerURL();
+    pollFailed = false;
+    // The web manager was stopped while a request waited: the answers are outdated,
+    // and setManagerOffline's empty window stays as it is.
+    const quint64 generation = offlineGeneration;
+    const auto overtaken = [&] {
+        return offlineGeneration != generation;
+    };
     QString activeProfile;
-    const bool running = getServerStatus(activeProfile);
+    bool running = getServerStatus(activeProfile);
+    if (overtaken()) {
+        return;
+    }
     // A web manager that did not answer says nothing about its server.
     if (statusAnswered) {
         noteServerRunning(running, activeProfile);
     }
-    const QStringList profiles = getProfiles();
+    QStringList profiles = getProfiles();
+    if (overtaken()) {
+        return;
+    }
     QString drivers;
-    const bool driversListed = running && getRunningDrivers(drivers);
+    bool driversListed = running && getRunningDrivers(drivers);
+    if (overtaken()) {
+        return;
+    }
+    // A tick answered in part is shown as one not answered at all: the indicator, the
+    // box, the address and the drivers then never tell of different states, and
+    // nothing of an older tick outlives a failure.
+    if (pollFailed) {
+        running = false;
+        activeProfile.clear();
+        profiles.clear();
+        tickProfiles = QJsonDocument();
+        driversListed = false;
+    }
 
     if (requestErrors.endTick() && webManagerStarted) {
         createManagerLogEntry(i18n("INDI: The INDI Web Manager answers again"));
@@ -369,7 +400,9 @@ void MainWindow::refreshStatus()
 
     setINDIServerIndicator(running);
 
-    if (shownProfiles.join(QLatin1Char(',')) != profiles.join(QLatin1Char(',')) || ui->profileBox->count() == 0 || shownActiveProfile != activeProfile) {
+    // The box lost what was written last when setManagerOffline emptied it.
+    const bool boxEmptied = ui->profileBox->count() != shownProfiles.size();
+    if (shownProfiles.join(QLatin1Char(',')) != profiles.join(QLatin1Char(',')) || boxEmptied || shownActiveProfile != activeProfile) {
         ui->profileBox->clear();
         ui->profileBox->addItems(profiles);
         ui->profileBox->setCurrentText(activeProfile);
@@ -413,7 +446,9 @@ void MainWindow::webManagerNotAnswering()
 
 bool MainWindow::fetchStatus(const char *path, QJsonDocument &document)
 {
-    return getJSON(QUrl(webManagerURL() + QLatin1StringView(path)), document, pollDeadline);
+    const bool answered = getJSON(QUrl(pollURL + QLatin1StringView(path)), document, pollDeadline);
+    pollFailed = pollFailed || !answered;
+    return answered;
 }
 
 bool MainWindow::getServerStatus(QString &activeProfile)
