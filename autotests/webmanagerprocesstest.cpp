@@ -675,6 +675,38 @@ private Q_SLOTS:
         QTRY_VERIFY(!ChildProcesses::isRunning(server));
     }
 
+    // A left-over listed a while ago is signalled only while its id still names it.
+    void endSignalsOnlyTheListedProcess_data()
+    {
+        QTest::addColumn<bool>("sameProcess");
+        QTest::newRow("still the listed process") << true;
+        QTest::newRow("id now of another process") << false;
+    }
+
+    void endSignalsOnlyTheListedProcess()
+    {
+        QFETCH(bool, sameProcess);
+        QProcess sleeper;
+        sleeper.start(indiServer, {QStringLiteral("600")});
+        QVERIFY(sleeper.waitForStarted());
+        const QList<ChildProcesses::Process> children = ChildProcesses::descendants(QCoreApplication::applicationPid());
+        const auto it = std::find_if(children.cbegin(), children.cend(), [&sleeper](const ChildProcesses::Process &process) {
+            return process.pid == sleeper.processId();
+        });
+        QVERIFY(it != children.cend());
+        ChildProcesses::Process listed = *it;
+        QVERIFY(listed.started > 0);
+        if (!sameProcess) {
+            // As a process started later under the same id would show.
+            ++listed.started;
+        }
+
+        QCOMPARE(ChildProcesses::end({listed}, std::chrono::milliseconds(1500)).size(), sameProcess ? 1 : 0);
+        QCOMPARE(ChildProcesses::isRunning(sleeper.processId()), !sameProcess);
+        sleeper.kill();
+        sleeper.waitForFinished();
+    }
+
     // Moments of unexpected ends in seconds; -1 is a start the user asked for.
     void restartPolicy_data()
     {
