@@ -168,6 +168,12 @@ private:
         return QStringList{QStringLiteral("-k"), QStringLiteral("-S"), QStringLiteral("-p"), QString()} + command;
     }
 
+    // A step of the procedure: never asking where no password is needed.
+    static QStringList step(bool asked, const QStringList &command)
+    {
+        return asked ? sudo(command) : QStringList{QStringLiteral("-n")} + sudo(command);
+    }
+
     // Whether a password is needed, then, where it is, the password alone.
     static QList<QStringList> passwordCheck(bool asked)
     {
@@ -614,11 +620,11 @@ private Q_SLOTS:
 
         const QString service = scratchServiceFile();
         QList<SudoCall> calls = sudoCalls(sudoLog);
-        const QList<QStringList> registration{sudo({QStringLiteral("tee"), service}),
-                                              sudo({QStringLiteral("chmod"), QStringLiteral("644"), service}),
-                                              sudo({QStringLiteral("chown"), QStringLiteral("root:root"), service}),
-                                              sudo({QStringLiteral("systemctl"), QStringLiteral("daemon-reload")}),
-                                              sudo({QStringLiteral("systemctl"), QStringLiteral("enable"), QStringLiteral("telvane.service")})};
+        const QList<QStringList> registration{step(asked, {QStringLiteral("tee"), service}),
+                                              step(asked, {QStringLiteral("chmod"), QStringLiteral("644"), service}),
+                                              step(asked, {QStringLiteral("chown"), QStringLiteral("root:root"), service}),
+                                              step(asked, {QStringLiteral("systemctl"), QStringLiteral("daemon-reload")}),
+                                              step(asked, {QStringLiteral("systemctl"), QStringLiteral("enable"), QStringLiteral("telvane.service")})};
         QCOMPARE(arguments(calls), passwordCheck(asked) + registration);
         const QByteArray expectedFile = (serviceFileText(20, home(), currentUserName(), QCoreApplication::applicationFilePath()) + QLatin1Char('\n')).toUtf8();
         QCOMPARE(readFile(service), expectedFile);
@@ -641,7 +647,8 @@ private Q_SLOTS:
         launch->click();
 
         const QList<SudoCall> removal = sudoCalls(sudoLog);
-        const QList<QStringList> removalCommands{sudo({QStringLiteral("rm"), service}), sudo({QStringLiteral("systemctl"), QStringLiteral("daemon-reload")})};
+        const QList<QStringList> removalCommands{step(asked, {QStringLiteral("rm"), service}),
+                                                 step(asked, {QStringLiteral("systemctl"), QStringLiteral("daemon-reload")})};
         QCOMPARE(arguments(removal), passwordCheck(asked) + removalCommands);
         QVERIFY(!QFile::exists(service));
         QVERIFY(!launch->isChecked());

@@ -221,7 +221,9 @@ PrivilegedResult runPrivilegedSteps(const QList<PrivilegedStep> &steps, const QS
     // Whether sudo asks at all: under a NOPASSWD rule it does not, even with -k, and a
     // password line sent first would reach the command (tee would write it into the
     // unit). Left unseen: a rule that spares the password for some commands only,
-    // such as tee alone; this probe asks for true.
+    // such as tee alone, as this probe asks for true; then the password goes into the
+    // unit. The other way round, the steps are run with -n too, so that a step that
+    // does want a password fails at once instead of taking the unit's lines for tries.
     const QStringList check{QStringLiteral("true")};
     const bool asks = !run(check, nonInteractiveSudoArguments(check), {});
     if (interrupted) {
@@ -250,7 +252,8 @@ PrivilegedResult runPrivilegedSteps(const QList<PrivilegedStep> &steps, const QS
             std::copy(secret.cbegin(), secret.cend(), input.begin());
         }
         std::copy(step.input.cbegin(), step.input.cend(), input.begin() + secretSize);
-        going = run(step.command, sudoArguments(step.command), input);
+        const QStringList arguments = sudoArguments(step.command);
+        going = run(step.command, asks ? arguments : QStringList{QStringLiteral("-n")} + arguments, input);
         wipe(input);
         result.stepsDone = going ? i + 1 : i;
     }
