@@ -341,27 +341,46 @@ private Q_SLOTS:
     void notifications_data()
     {
         QTest::addColumn<int>("event");
+        QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        QTest::newRow("server") << 0 << "serverStopped" << "INDI server stopped"
-                                << "The INDI server of the profile \"Simulators\" stopped although nobody asked it to.";
-        QTest::newRow("manager exit") << 1 << "managerEnded" << "INDI Web Manager ended unexpectedly"
-                                      << "It ended with exit code 1. Its last output line was:\nOSError: [Errno 98] Address already in use";
-        QTest::newRow("manager signal") << 2 << "managerEnded" << "INDI Web Manager ended unexpectedly" << "It ended with signal 9.";
-        QTest::newRow("manager early end") << 4 << "managerEnded" << "INDI Web Manager ended unexpectedly"
-                                           << "It ended with exit code 1. Its last output was:\nFile \"indiweb/main.py\"\nFileNotFoundError: "
-                                              "/usr/local/share/indi\nexit";
-        QTest::newRow("not answering") << 3 << "managerNotAnswering" << "INDI Web Manager not answering"
-                                       << "The INDI Web Manager is running but has not answered the status requests for a while.";
+        QTest::addColumn<bool>("replacesPrevious");
+        QTest::newRow("server") << 0 << QStringList() << "serverStopped" << "INDI server stopped"
+                                << "The INDI server of the profile \"Simulators\" stopped although nobody asked it to." << false;
+        QTest::newRow("manager exit") << 1 << QStringList{QStringLiteral("OSError: [Errno 98] Address already in use\n")} << "managerEnded"
+                                      << "INDI Web Manager ended unexpectedly"
+                                      << "It ended with exit code 1. Its last output line was:\nOSError: [Errno 98] Address already in use" << true;
+        QTest::newRow("manager signal") << 2 << QStringList() << "managerEnded" << "INDI Web Manager ended unexpectedly" << "It ended with signal 9." << true;
+        QTest::newRow("manager early end") << 1
+                                           << QStringList{QStringLiteral("Traceback:"),
+                                                          QStringLiteral("  File \"indiweb/main.py\""),
+                                                          QStringLiteral("FileNotFoundError: /usr/local/share/indi"),
+                                                          QStringLiteral(" "),
+                                                          QStringLiteral("exit")}
+                                           << "managerEnded" << "INDI Web Manager ended unexpectedly"
+                                           << "It ended with exit code 1. Its last output was:\nFile &quot;indiweb/main.py&quot;\nFileNotFoundError: "
+                                              "/usr/local/share/indi\nexit"
+                                           << true;
+        // The body is markup: the line's own brackets and ampersands are shown as they are.
+        QTest::newRow("manager markup") << 1
+                                        << QStringList{QStringLiteral("  File \"indiweb/main.py\", line 3, in <module>"), QStringLiteral("KeyError: 'A & B'")}
+                                        << "managerEnded" << "INDI Web Manager ended unexpectedly"
+                                        << "It ended with exit code 1. Its last output was:\nFile &quot;indiweb/main.py&quot;, line 3, in &lt;module&gt;\n"
+                                           "KeyError: 'A &amp; B'"
+                                        << true;
+        QTest::newRow("not answering") << 3 << QStringList() << "managerNotAnswering" << "INDI Web Manager not answering"
+                                       << "The INDI Web Manager is running but has not answered the status requests for a while." << false;
     }
 
     void notifications()
     {
         QFETCH(int, event);
+        QFETCH(QStringList, lines);
         QFETCH(QString, id);
         QFETCH(QString, title);
         QFETCH(QString, text);
+        QFETCH(bool, replacesPrevious);
         MainWindow window;
         environment->notifications.clear();
         switch (event) {
@@ -369,19 +388,10 @@ private Q_SLOTS:
             window.reportServerStopped(QStringLiteral("Simulators"));
             break;
         case 1:
-            window.reportManagerEnded(QProcess::NormalExit, 1, {QStringLiteral("OSError: [Errno 98] Address already in use\n")});
+            window.reportManagerEnded(QProcess::NormalExit, 1, lines);
             break;
         case 2:
             window.reportManagerEnded(QProcess::CrashExit, 9, {});
-            break;
-        case 4:
-            window.reportManagerEnded(QProcess::NormalExit,
-                                      1,
-                                      {QStringLiteral("Traceback:"),
-                                       QStringLiteral("  File \"indiweb/main.py\""),
-                                       QStringLiteral("FileNotFoundError: /usr/local/share/indi"),
-                                       QStringLiteral(" "),
-                                       QStringLiteral("exit")});
             break;
         default:
             window.reportManagerNotAnswering();
@@ -390,6 +400,7 @@ private Q_SLOTS:
         QCOMPARE(environment->notifications.first().id, id);
         QCOMPARE(environment->notifications.first().title, title);
         QCOMPARE(environment->notifications.first().text, text);
+        QCOMPARE(environment->notifications.first().replacesPrevious, replacesPrevious);
     }
 
     // The notification of an end nobody asked for leads to the log.

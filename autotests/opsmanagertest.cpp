@@ -42,12 +42,14 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// One call of the fake sudo: its arguments and the first line it read.
+// One call of the fake sudo: its arguments, the first line it read and how many
+// passwords it tried.
 struct SudoCall
 {
     QStringList arguments;
     QString input;
     bool lineFeed = false;
+    int tries = 0;
 };
 
 QList<SudoCall> sudoCalls(const QString &log)
@@ -63,6 +65,8 @@ QList<SudoCall> sudoCalls(const QString &log)
             calls.last().input = line.mid(6);
         } else if (line.startsWith(QLatin1String("newline="))) {
             calls.last().lineFeed = line == QLatin1String("newline=yes");
+        } else if (line.startsWith(QLatin1String("tries="))) {
+            calls.last().tries = line.mid(6).toInt();
         }
     }
     return calls;
@@ -164,6 +168,31 @@ private:
         return QStringList{QStringLiteral("-k"), QStringLiteral("-S"), QStringLiteral("-p"), QString()} + command;
     }
 
+    // A step of the procedure: never asking where no password is needed.
+    static QStringList step(bool asked, const QStringList &command)
+    {
+        return asked ? sudo(command) : QStringList{QStringLiteral("-n")} + sudo(command);
+    }
+
+    // Whether a password is needed, then, where it is, the password alone.
+    static QList<QStringList> passwordCheck(bool asked)
+    {
+        QList<QStringList> calls{{QStringLiteral("-k"), QStringLiteral("-n"), QStringLiteral("true")}};
+        if (asked) {
+            calls.append(sudo({QStringLiteral("true")}));
+        }
+        return calls;
+    }
+
+    static QList<QStringList> arguments(const QList<SudoCall> &calls)
+    {
+        QList<QStringList> list;
+        for (const SudoCall &call : calls) {
+            list.append(call.arguments);
+        }
+        return list;
+    }
+
     void answer(const InputAnswer &reply)
     {
         answers.append(reply);
@@ -212,6 +241,7 @@ private Q_SLOTS:
         qputenv("USER", "astro");
         qputenv("FAKE_SUDO_PASSWORD", "pass word $HOME");
         qunsetenv("FAKE_SUDO_REMEMBERS");
+        qunsetenv("FAKE_SUDO_NOPASSWD");
         qunsetenv("FAKE_SUDO_HANG");
         LaunchAtStartup::userName = currentUserName;
     }
@@ -556,17 +586,21 @@ private Q_SLOTS:
 
     void registerAndRemove_data()
     {
-        QTest::addColumn<bool>("remembers");
-        QTest::newRow("password asked") << false;
+        QTest::addColumn<QByteArray>("sudoSetting");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("password asked") << QByteArray() << true;
         // Without -k the password would be the first line of the unit.
-        QTest::newRow("login remembered") << true;
+        QTest::newRow("login remembered") << QByteArrayLiteral("FAKE_SUDO_REMEMBERS") << true;
+        // Pi OS's rule: with a password sent anyway, tee would write it into the unit.
+        QTest::newRow("no password needed") << QByteArrayLiteral("FAKE_SUDO_NOPASSWD") << false;
     }
 
     void registerAndRemove()
     {
-        QFETCH(bool, remembers);
-        if (remembers) {
-            qputenv("FAKE_SUDO_REMEMBERS", "yes");
+        QFETCH(QByteArray, sudoSetting);
+        QFETCH(bool, asked);
+        if (!sudoSetting.isEmpty()) {
+            qputenv(sudoSetting.constData(), "yes");
         }
         // A link where the unit was once staged must lead root nowhere.
         const QString secret = home() + QStringLiteral("/only-mine");
@@ -593,12 +627,12 @@ private Q_SLOTS:
 
         const QString service = scratchServiceFile();
         QList<SudoCall> calls = sudoCalls(sudoLog);
-        QCOMPARE(calls.size(), 5);
-        QCOMPARE(calls[0].arguments, sudo({QStringLiteral("tee"), service}));
-        QCOMPARE(calls[1].arguments, sudo({QStringLiteral("chmod"), QStringLiteral("644"), service}));
-        QCOMPARE(calls[2].arguments, sudo({QStringLiteral("chown"), QStringLiteral("root:root"), service}));
-        QCOMPARE(calls[3].arguments, sudo({QStringLiteral("systemctl"), QStringLiteral("daemon-reload")}));
-        QCOMPARE(calls[4].arguments, sudo({QStringLiteral("systemctl"), QStringLiteral("enable"), QStringLiteral("telvane.service")}));
+        const QList<QStringList> registration{step(asked, {QStringLiteral("tee"), service}),
+                                              step(asked, {QStringLiteral("chmod"), QStringLiteral("644"), service}),
+                                              step(asked, {QStringLiteral("chown"), QStringLiteral("root:root"), service}),
+                                              step(asked, {QStringLiteral("systemctl"), QStringLiteral("daemon-reload")}),
+                                              step(asked, {QStringLiteral("systemctl"), QStringLiteral("enable"), QStringLiteral("telvane.service")})};
+        QCOMPARE(arguments(calls), passwordCheck(asked) + registration);
         const QByteArray expectedFile = (serviceFileText(20, home(), currentUserName(), QCoreApplication::applicationFilePath()) + QLatin1Char('\n')).toUtf8();
         QCOMPARE(readFile(service), expectedFile);
         const auto ownerGroupOther = QFile::Permissions(0x7077);
@@ -620,19 +654,22 @@ private Q_SLOTS:
         launch->click();
 
         const QList<SudoCall> removal = sudoCalls(sudoLog);
-        QCOMPARE(removal.size(), 2);
-        QCOMPARE(removal[0].arguments, sudo({QStringLiteral("rm"), service}));
-        QCOMPARE(removal[1].arguments, sudo({QStringLiteral("systemctl"), QStringLiteral("daemon-reload")}));
+        const QList<QStringList> removalCommands{step(asked, {QStringLiteral("rm"), service}),
+                                                 step(asked, {QStringLiteral("systemctl"), QStringLiteral("daemon-reload")})};
+        QCOMPARE(arguments(removal), passwordCheck(asked) + removalCommands);
         QVERIFY(!QFile::exists(service));
         QVERIFY(!launch->isChecked());
         QCOMPARE(environment->messages.size(), 1);
         QCOMPARE(environment->messages[0].text, QStringLiteral("Telvane is no longer started with the system."));
 
-        // The password travels on standard input only, as the first line of each call.
+        // The password travels on standard input only, as the first line of each call
+        // that asks for it, and is tried once.
         calls += removal;
         for (const SudoCall &call : std::as_const(calls)) {
-            QCOMPARE(call.input, password);
-            QVERIFY(call.lineFeed);
+            const bool reads = asked && call.arguments.contains(QLatin1String("-S"));
+            QCOMPARE(call.input, reads ? password : QString());
+            QCOMPARE(call.lineFeed, reads);
+            QCOMPARE(call.tries, reads ? 1 : 0);
             for (const QString &argument : call.arguments) {
                 QVERIFY(!argument.contains(QLatin1String("pass word")));
             }
@@ -644,8 +681,8 @@ private Q_SLOTS:
         QFile::remove(secret);
     }
 
-    // sudo asks again after a wrong password; with its input closed it gives up at once,
-    // and the user is told.
+    // sudo asks again after a wrong password; checked alone, the password is tried once
+    // and no command runs; the user is told.
     void wrongPasswordFailsAtOnce()
     {
         OpsManager page(window);
@@ -657,7 +694,9 @@ private Q_SLOTS:
         child<QCheckBox>(&page, "launchAtStartup")->click();
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
 
-        QCOMPARE(sudoCalls(sudoLog).size(), 1);
+        const QList<SudoCall> calls = sudoCalls(sudoLog);
+        QCOMPARE(arguments(calls), passwordCheck(true));
+        QCOMPARE(calls.last().tries, 1);
         QVERIFY(!QFile::exists(scratchServiceFile()));
         QVERIFY(!child<QCheckBox>(&page, "launchAtStartup")->isChecked());
         QCOMPARE(environment->messages.size(), 1);
@@ -665,7 +704,7 @@ private Q_SLOTS:
     }
 
     // An authentication that never ends: the window goes on answering, and Cancel ends
-    // the step and what it started.
+    // the step and what it started, even out of reach of the program's signals.
     void hungSudoIsCancelled()
     {
         qputenv("FAKE_SUDO_HANG", "yes");
@@ -682,8 +721,13 @@ private Q_SLOTS:
             ++ticks;
             auto *progress = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             if (progress && ticks >= 10 && hanging.isEmpty()) {
-                hanging = ChildProcesses::descendants(QCoreApplication::applicationPid());
-                progress->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+                const QList<ChildProcesses::Process> running = ChildProcesses::descendants(QCoreApplication::applicationPid());
+                if (std::any_of(running.cbegin(), running.cend(), [](const ChildProcesses::Process &process) {
+                        return process.name == QLatin1String("sleep");
+                    })) {
+                    hanging = running;
+                    progress->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+                }
             }
         });
         ticker.start();
@@ -696,9 +740,27 @@ private Q_SLOTS:
             QTRY_VERIFY(!ChildProcesses::isRunning(process.pid));
         }
         QCOMPARE(environment->messages.size(), 1);
-        QCOMPARE(environment->messages[0].text,
-                 QStringLiteral("Cancelled while this command ran: tee ") + scratchServiceFile() + QStringLiteral("\nThe commands before it have been done."));
+        QCOMPARE(environment->messages[0].text, QStringLiteral("Cancelled while this command ran: true\nNo other command has been done."));
         QVERIFY(!child<QCheckBox>(&page, "launchAtStartup")->isChecked());
+    }
+
+    void cancelledText_data()
+    {
+        QTest::addColumn<int>("stepsDone");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first") << 0 << QStringLiteral("Cancelled while this command ran: tee /x\nNo other command has been done.");
+        QTest::newRow("later") << 1 << QStringLiteral("Cancelled while this command ran: tee /x\nThe commands before it have been done.");
+    }
+
+    void cancelledText()
+    {
+        QFETCH(int, stepsDone);
+        QFETCH(QString, text);
+        PrivilegedResult result;
+        result.outcome = PrivilegedResult::Cancelled;
+        result.command = QStringLiteral("tee /x");
+        result.stepsDone = stepsDone;
+        QCOMPARE(privilegedResultText(result, true), text);
     }
 
     // The real dialogs: the password is typed masked, the delay is a bounded integer.

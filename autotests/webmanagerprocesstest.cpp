@@ -393,6 +393,7 @@ private Q_SLOTS:
         MainWindow &window = *mainWindow;
         QVERIFY(startWaitingWebManager(window));
         QPointer<QProcess> first = MainWindowTestAccess::webManagerProcess(window);
+        const qint64 firstPid = first->processId();
         QFile::remove(webRecord);
 
         MainWindowTestAccess::startWebManager(window);
@@ -401,7 +402,9 @@ private Q_SLOTS:
         QVERIFY(MainWindowTestAccess::webManagerProcess(window) != first);
         QVERIFY(MainWindowTestAccess::webManagerStarted(window));
         QTRY_VERIFY(QFile::exists(webRecord));
-        QTRY_COMPARE(first->state(), QProcess::NotRunning);
+        // Ended, and its process object gone with it.
+        QTRY_VERIFY(!first);
+        QTRY_VERIFY(!ChildProcesses::isRunning(firstPid));
 
         const QStringList texts = TestHelpers::logTexts(window);
         const qsizetype stopped = texts.indexOf(QStringLiteral("INDI Web Manager Shut down successfully."));
@@ -586,6 +589,7 @@ private Q_SLOTS:
             if (round < 4) {
                 QTRY_VERIFY_WITH_TIMEOUT(MainWindowTestAccess::webManagerProcess(window) != process, 15000);
                 QVERIFY(MainWindowTestAccess::webManagerStarted(window));
+                QTRY_VERIFY(!process);
             }
         }
 
@@ -596,6 +600,27 @@ private Q_SLOTS:
         QCOMPARE(texts.count(QStringLiteral("INDI Web Manager Started.")), 4);
         QCOMPARE(texts.count(QStringLiteral("Starting the INDI server again with the profile Simulators")), 3);
         QVERIFY(ChildProcesses::family(0).isEmpty());
+    }
+
+    // The user stopped the server, and the web manager died before a poll saw it
+    // stopped: it is started again without the server.
+    void restartKeepsTheUsersServerStop()
+    {
+        Options::setAutoLaunchManager(true);
+        MainWindow &window = *mainWindow;
+        QVERIFY(startPythonWebManager(window));
+        startSimulators(window);
+        QTRY_COMPARE_WITH_TIMEOUT(MainWindowTestAccess::ui(window)->serverStatusDisplay->text(), QStringLiteral("Online"), 15000);
+        MainWindowTestAccess::statusTimer(window).stop();
+        MainWindowTestAccess::stopINDIServer(window);
+        QPointer<QProcess> process = MainWindowTestAccess::webManagerProcess(window);
+        QVERIFY(::kill(pid_t(process->processId()), SIGKILL) == 0);
+
+        QTRY_VERIFY_WITH_TIMEOUT(MainWindowTestAccess::webManagerProcess(window) != process && MainWindowTestAccess::webManagerStarted(window), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(TestHelpers::logTexts(window).filter(QStringLiteral("fake web manager listening")).size(), 2, 15000);
+        QTest::qWait(2500);
+        QVERIFY(TestHelpers::logTexts(window).filter(QStringLiteral("Starting the INDI server again")).isEmpty());
+        QCOMPARE(serverPids().size(), 1);
     }
 
     void serverStopNobodyAskedForIsLoggedOnce()
@@ -654,6 +679,38 @@ private Q_SLOTS:
         QTRY_VERIFY(!ChildProcesses::isRunning(server));
     }
 
+    // A left-over listed a while ago is signalled only while its id still names it.
+    void endSignalsOnlyTheListedProcess_data()
+    {
+        QTest::addColumn<bool>("sameProcess");
+        QTest::newRow("still the listed process") << true;
+        QTest::newRow("id now of another process") << false;
+    }
+
+    void endSignalsOnlyTheListedProcess()
+    {
+        QFETCH(bool, sameProcess);
+        QProcess sleeper;
+        sleeper.start(indiServer, {QStringLiteral("600")});
+        QVERIFY(sleeper.waitForStarted());
+        const QList<ChildProcesses::Process> children = ChildProcesses::descendants(QCoreApplication::applicationPid());
+        const auto it = std::find_if(children.cbegin(), children.cend(), [&sleeper](const ChildProcesses::Process &process) {
+            return process.pid == sleeper.processId();
+        });
+        QVERIFY(it != children.cend());
+        ChildProcesses::Process listed = *it;
+        QVERIFY(listed.started > 0);
+        if (!sameProcess) {
+            // As a process started later under the same id would show.
+            ++listed.started;
+        }
+
+        QCOMPARE(ChildProcesses::end({listed}, std::chrono::milliseconds(1500)).size(), sameProcess ? 1 : 0);
+        QCOMPARE(ChildProcesses::isRunning(sleeper.processId()), !sameProcess);
+        sleeper.kill();
+        sleeper.waitForFinished();
+    }
+
     // Moments of unexpected ends in seconds; -1 is a start the user asked for.
     void restartPolicy_data()
     {
@@ -681,38 +738,43 @@ private Q_SLOTS:
     }
 
     // Polls: R running, S stopped; a: the program asked for a stop, b: for a start.
+    // pending: p where a stop of the program's own is pending after the event.
     void serverWatch_data()
     {
         QTest::addColumn<QString>("events");
         QTest::addColumn<QString>("reports");
-        QTest::newRow("stopped by itself, reported once") << QStringLiteral("RSS") << QStringLiteral(".x.");
-        QTest::newRow("stopped when asked") << QStringLiteral("RaS") << QStringLiteral("..");
-        QTest::newRow("asked, stopped a poll later") << QStringLiteral("RaRS") << QStringLiteral("...");
-        QTest::newRow("asked, started again, then stopped by itself") << QStringLiteral("RaSRS") << QStringLiteral("...x");
-        QTest::newRow("never ran") << QStringLiteral("SS") << QStringLiteral("..");
-        QTest::newRow("stopped and started between polls, then stopped by itself") << QStringLiteral("RabRS") << QStringLiteral("..x");
+        QTest::addColumn<QString>("pending");
+        QTest::newRow("stopped by itself, reported once") << QStringLiteral("RSS") << QStringLiteral(".x.") << QStringLiteral("...");
+        QTest::newRow("stopped when asked") << QStringLiteral("RaS") << QStringLiteral("..") << QStringLiteral(".p.");
+        QTest::newRow("asked, stopped a poll later") << QStringLiteral("RaRS") << QStringLiteral("...") << QStringLiteral(".pp.");
+        QTest::newRow("asked, started again, then stopped by itself") << QStringLiteral("RaSRS") << QStringLiteral("...x") << QStringLiteral(".p...");
+        QTest::newRow("never ran") << QStringLiteral("SS") << QStringLiteral("..") << QStringLiteral("..");
+        QTest::newRow("stopped and started between polls, then stopped by itself")
+            << QStringLiteral("RabRS") << QStringLiteral("..x") << QStringLiteral(".p...");
     }
 
     void serverWatch()
     {
         QFETCH(QString, events);
         QFETCH(QString, reports);
+        QFETCH(QString, pending);
         ServerWatch watch;
         QString seen;
+        QString pendingSeen;
         for (const QChar event : std::as_const(events)) {
             if (event == QLatin1Char('a')) {
                 watch.stopRequested();
-                continue;
-            }
-            if (event == QLatin1Char('b')) {
+            } else if (event == QLatin1Char('b')) {
                 watch.startRequested();
-                continue;
+            } else {
+                const bool running = event == QLatin1Char('R');
+                seen += watch.noteStatus(running, QStringLiteral("Simulators")) ? QLatin1Char('x') : QLatin1Char('.');
+                QCOMPARE(watch.runningProfile(), running ? QStringLiteral("Simulators") : QString());
             }
-            const bool running = event == QLatin1Char('R');
-            seen += watch.noteStatus(running, QStringLiteral("Simulators")) ? QLatin1Char('x') : QLatin1Char('.');
-            QCOMPARE(watch.runningProfile(), running ? QStringLiteral("Simulators") : QString());
+            pendingSeen += watch.stopPending() ? QLatin1Char('p') : QLatin1Char('.');
         }
         QCOMPARE(seen, reports);
+        QCOMPARE(pendingSeen, pending);
     }
 
     void killallSweep_data()
@@ -757,6 +819,7 @@ private Q_SLOTS:
         MainWindow &window = *mainWindow;
         QVERIFY(startWaitingWebManager(window));
         QPointer<QProcess> first = MainWindowTestAccess::webManagerProcess(window);
+        const qint64 firstPid = first->processId();
         QFile::remove(webRecord);
         const QString gsc = scratch.filePath(QStringLiteral("gsc"));
         QVERIFY(QDir().mkpath(gsc));
@@ -768,7 +831,9 @@ private Q_SLOTS:
         QVERIFY(MainWindowTestAccess::webManagerStarted(window));
         QVERIFY(MainWindowTestAccess::webManagerProcess(window) != first);
         QTRY_VERIFY(QFile::exists(webRecord));
-        QTRY_COMPARE(first->state(), QProcess::NotRunning);
+        // Ended, and its process object gone with it.
+        QTRY_VERIFY(!first);
+        QTRY_VERIFY(!ChildProcesses::isRunning(firstPid));
 
         const QStringList texts = TestHelpers::logTexts(window);
         const qsizetype stopped = texts.indexOf(QStringLiteral("INDI Web Manager Shut down successfully."));

@@ -38,6 +38,7 @@ namespace
         qint64 parent = 0;
         bool zombie = false;
         QString name;
+        qint64 started = 0;
     };
 
     QByteArray familyEntry()
@@ -54,7 +55,7 @@ namespace
 
 #if defined(Q_OS_LINUX)
     // From /proc/<pid>/stat: "pid (name) state parent ..."; the name may hold blanks and
-    // parentheses, so it ends at the last ")".
+    // parentheses, so it ends at the last ")". The start time is the 22nd field.
     bool readEntry(const QString &pid, Entry &entry)
     {
         QFile file(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
@@ -68,13 +69,14 @@ namespace
             return false;
         }
         const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-        if (fields.size() < 2) {
+        if (fields.size() < 20) {
             return false;
         }
         entry.pid = stat.left(open).trimmed().toLongLong();
         entry.name = QString::fromLocal8Bit(stat.mid(open + 1, close - open - 1));
         entry.zombie = fields.at(0) == "Z" || fields.at(0) == "X";
         entry.parent = fields.at(1).toLongLong();
+        entry.started = fields.at(19).toLongLong();
         return entry.pid > 0;
     }
 
@@ -120,7 +122,12 @@ namespace
         QList<Entry> table;
         const auto *processes = reinterpret_cast<const struct kinfo_proc *>(bytes.constData());
         for (size_t i = 0; i < size_t(bytes.size()) / sizeof(struct kinfo_proc); ++i) {
-            table.append({processes[i].ki_pid, processes[i].ki_ppid, processes[i].ki_stat == SZOMB, QString::fromLocal8Bit(processes[i].ki_comm)});
+            const struct timeval &start = processes[i].ki_start;
+            table.append({processes[i].ki_pid,
+                          processes[i].ki_ppid,
+                          processes[i].ki_stat == SZOMB,
+                          QString::fromLocal8Bit(processes[i].ki_comm),
+                          qint64(start.tv_sec) * 1000000 + start.tv_usec});
         }
         return table;
     }
@@ -170,7 +177,7 @@ namespace
         QList<Process> processes;
         for (const Entry &entry : entries) {
             if (!entry.zombie) {
-                processes.append({entry.pid, entry.name});
+                processes.append({entry.pid, entry.name, entry.started});
             }
         }
         return processes;
@@ -181,6 +188,27 @@ namespace
     {
         int status = 0;
         ::waitpid(pid_t(pid), &status, WNOHANG);
+    }
+
+    // Those of the processes that still run as the program's descendants and are still
+    // the ones listed: the id of one that ended and was reaped may meanwhile name a
+    // stranger. A left-over is re-parented to the program, the subreaper, so it stays
+    // a descendant.
+    QList<Process> stillOurs(const QList<Process> &processes)
+    {
+        QHash<qint64, Entry> current;
+        const QList<Entry> ours = descendantsIn(processTable(), ::getpid());
+        for (const Entry &entry : ours) {
+            current.insert(entry.pid, entry);
+        }
+        QList<Process> left;
+        for (const Process &process : processes) {
+            const auto it = current.constFind(process.pid);
+            if (it != current.cend() && !it->zombie && it->started == process.started) {
+                left.append(process);
+            }
+        }
+        return left;
     }
 
     // Waits until none of the processes runs any more or the time is up, reaping the
@@ -267,7 +295,7 @@ QList<Process> family(qint64 root)
     const QList<Entry> ours = descendantsIn(table, ::getpid());
     for (const Entry &entry : ours) {
         if (!entry.zombie && !known.contains(entry.pid) && environmentHas(environmentOf(entry.pid), marker)) {
-            members.append({entry.pid, entry.name});
+            members.append({entry.pid, entry.name, entry.started});
             known.insert(entry.pid);
         }
     }
@@ -292,12 +320,13 @@ bool isRunning(qint64 pid)
 QList<Process> end(const QList<Process> &processes, std::chrono::milliseconds grace)
 {
     QList<Process> ended;
-    for (const Process &process : processes) {
-        if (isRunning(process.pid) && ::kill(pid_t(process.pid), SIGTERM) == 0) {
+    const QList<Process> targets = stillOurs(processes);
+    for (const Process &process : targets) {
+        if (::kill(pid_t(process.pid), SIGTERM) == 0) {
             ended.append(process);
         }
     }
-    const QList<Process> stubborn = waitForEnd(ended, grace);
+    const QList<Process> stubborn = stillOurs(waitForEnd(ended, grace));
     for (const Process &process : stubborn) {
         ::kill(pid_t(process.pid), SIGKILL);
     }

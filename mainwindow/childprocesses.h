@@ -27,6 +27,9 @@ struct Process
 {
     qint64 pid = 0;
     QString name;
+    // When it started, in the system's own unit: with pid, it tells the process apart
+    // from a later one that was given the same id.
+    qint64 started = 0;
 };
 
 // Makes orphaned descendants the program's children (Linux, FreeBSD). Returns false
@@ -55,7 +58,9 @@ QList<Process> family(qint64 root);
 bool isRunning(qint64 pid);
 
 // Ends the processes: SIGTERM, then SIGKILL for those still running after grace.
-// Reaps those that are the program's own children. Returns the ones that ran.
+// Only those that are, just before each signal, still the program's descendants and
+// still the processes that were listed are signalled. Reaps those that are the
+// program's own children. Returns the ones that ran.
 QList<Process> end(const QList<Process> &processes, std::chrono::milliseconds grace);
 
 // How long a left-over process gets to end on SIGTERM. A variable for the tests.

@@ -6,6 +6,9 @@
 #include <KLocalizedString>
 #include <KNotification>
 
+#include <QHash>
+#include <QPointer>
+
 #include <algorithm>
 
 namespace
@@ -22,7 +25,14 @@ void send(const Notifications::Event &event)
         customSender()(event);
         return;
     }
+    // Persistent ones stay until closed, so that repeated ones would pile up.
+    static QHash<QString, QPointer<KNotification>> shown;
+    QPointer<KNotification> &previous = shown[event.id];
+    if (event.replacesPrevious && previous) {
+        previous->close();
+    }
     auto *notification = new KNotification(event.id, KNotification::Persistent);
+    previous = notification;
     notification->setTitle(event.title);
     notification->setText(event.text);
     notification->setIconName(QStringLiteral("org.telvane.Telvane"));
@@ -41,9 +51,10 @@ void notifyServerStopped(const QString &profile)
     send({QStringLiteral("serverStopped"),
           i18n("INDI server stopped"),
           profile.isEmpty() ? i18n("The INDI server stopped although nobody asked it to.")
-                            : i18n("The INDI server of the profile \"%1\" stopped although nobody asked it to.", profile),
+                            : i18n("The INDI server of the profile \"%1\" stopped although nobody asked it to.", profile.toHtmlEscaped()),
           QString(),
-          {}});
+          {},
+          false});
 }
 
 void notifyManagerEnded(const QString &reason, const QStringList &lastLines, const std::function<void()> &showLog)
@@ -52,8 +63,9 @@ void notifyManagerEnded(const QString &reason, const QStringList &lastLines, con
     constexpr int shownLines = 3;
     QStringList lines;
     for (const QString &line : lastLines) {
+        // The body is read as markup: "<module>" of a traceback would vanish.
         if (!line.trimmed().isEmpty()) {
-            lines.append(line.trimmed());
+            lines.append(line.trimmed().toHtmlEscaped());
         }
     }
     lines = lines.mid(std::max<qsizetype>(0, lines.size() - shownLines));
@@ -65,7 +77,9 @@ void notifyManagerEnded(const QString &reason, const QStringList &lastLines, con
     } else {
         text = i18n("It ended with %1. Its last output was:\n%2", reason, lines.join(QLatin1Char('\n')));
     }
-    send({QStringLiteral("managerEnded"), i18n("INDI Web Manager ended unexpectedly"), text, showLog ? i18n("Show Log") : QString(), showLog});
+    // Each end is news, the latest most of all; a restarted web manager that keeps
+    // failing would otherwise leave a stack of them.
+    send({QStringLiteral("managerEnded"), i18n("INDI Web Manager ended unexpectedly"), text, showLog ? i18n("Show Log") : QString(), showLog, true});
 }
 
 void notifyManagerNotAnswering()
@@ -74,7 +88,8 @@ void notifyManagerNotAnswering()
           i18n("INDI Web Manager not answering"),
           i18n("The INDI Web Manager is running but has not answered the status requests for a while."),
           QString(),
-          {}});
+          {},
+          false});
 }
 
 QString managerEndReason(QProcess::ExitStatus status, int exitCode)

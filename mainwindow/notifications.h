@@ -23,6 +23,9 @@ struct Event
     // A button on the notification, when there is one.
     QString actionLabel;
     std::function<void()> action;
+    // The notification this event sent last goes away first: it would only repeat
+    // older news, which the log keeps.
+    bool replacesPrevious = false;
 };
 
 using Sender = std::function<void(const Event &)>;

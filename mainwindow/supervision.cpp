@@ -75,6 +75,11 @@ QString ServerWatch::runningProfile() const
     return profile;
 }
 
+bool ServerWatch::stopPending() const
+{
+    return stopAsked;
+}
+
 void ServerWatch::forget()
 {
     *this = ServerWatch();

@@ -55,6 +55,8 @@ public:
     // The profile of the server that ran at the last poll, kept after the web manager
     // ended, so that a restart can start it again.
     QString runningProfile() const;
+    // Whether a stop of the program's own was asked for and no poll has seen it yet.
+    bool stopPending() const;
     // Nothing is known any more: the web manager was stopped.
     void forget();
 

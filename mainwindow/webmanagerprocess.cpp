@@ -74,6 +74,9 @@ void MainWindow::launchWebManager()
 {
     if (webManagerStarted || isWebManagerOnline()) {
         stopWebManager();
+        if (webManagerProcess) {
+            webManagerProcess->deleteLater();
+        }
         webManagerProcess = nullptr;
     }
     cancelRestart();
@@ -84,6 +87,10 @@ void MainWindow::launchWebManager()
         endOwnWebManager();
     }
 
+    // The one before has ended; deleted later, as one of its signals may have led here.
+    if (webManagerProcess) {
+        webManagerProcess->deleteLater();
+    }
     webManagerProcess = new QProcess(this);
     createManagerLogEntry(i18n("INDI Web Manager Started."));
     connect(webManagerProcess, &QProcess::finished, this, &MainWindow::managerClosed);
@@ -242,7 +249,8 @@ void MainWindow::managerClosed(int result)
 
 void MainWindow::managerEndedUnexpectedly(const QString &reason, const QStringList &lastLines, bool showReason)
 {
-    const QString profile = serverWatch.runningProfile();
+    // A server the user has just stopped is not started again.
+    const QString profile = serverWatch.stopPending() ? QString() : serverWatch.runningProfile();
     serverWatch.forget();
     createManagerLogEntry(reason);
     if (!lastLines.isEmpty()) {

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <signal.h>
@@ -21,14 +22,27 @@
 
 namespace
 {
+// How long a step gets to end on SIGTERM before its process group is killed.
+constexpr int termGrace = 2000;
+
 // Ends a step together with the programs it started itself (pip's builds, the
-// environment's own pip set-up): they share the step's process group.
-void killStep(QProcess &process)
+// environment's own pip set-up): they share the step's process group. group is the
+// step's process id, which names its group even once it has ended.
+void killGroup(QProcess &process, qint64 group)
 {
-    if (process.processId() > 0) {
-        ::kill(-pid_t(process.processId()), SIGKILL);
+    if (group > 0) {
+        ::kill(-pid_t(group), SIGKILL);
     }
     process.kill();
+}
+
+// SIGTERM first: sudo passes it on to the command it runs as root, which neither
+// SIGKILL nor a signal of the user's own can reach.
+void terminateStep(QProcess &process)
+{
+    if (process.processId() > 0) {
+        ::kill(pid_t(process.processId()), SIGTERM);
+    }
 }
 }
 
@@ -100,6 +114,7 @@ bool InstallProgressDialog::runStep(
     decoder = QStringDecoder(QStringDecoder::System);
     runningProcess = &process;
     process.start(program, arguments, QIODevice::ReadWrite);
+    const qint64 group = process.processId();
     if (process.state() != QProcess::NotRunning) {
         // Nothing is ever typed into a step; one that asks ends at once instead of waiting.
         process.write(input);
@@ -115,9 +130,16 @@ bool InstallProgressDialog::runStep(
     // step must not outlive the installer either way.
     bool ended = self && !cancelled;
     if (process.state() != QProcess::NotRunning) {
-        killStep(process);
-        process.waitForFinished();
+        terminateStep(process);
+        if (!process.waitForFinished(termGrace)) {
+            killGroup(process, group);
+            process.waitForFinished();
+        }
         ended = false;
+    }
+    if (!ended) {
+        // What the step started may outlive it.
+        killGroup(process, group);
     }
     if (!self) {
         return false;
@@ -165,5 +187,11 @@ void InstallProgressDialog::cancelStep()
     cancelled = true;
     cancelButton->setEnabled(false);
     stepLabel->setText(i18n("Cancelling…"));
-    killStep(*runningProcess);
+    terminateStep(*runningProcess);
+    const qint64 group = runningProcess->processId();
+    QTimer::singleShot(termGrace, runningProcess, [process = runningProcess, group]() {
+        if (process->state() != QProcess::NotRunning) {
+            killGroup(*process, group);
+        }
+    });
 }

@@ -114,6 +114,11 @@ QStringList sudoArguments(const QStringList &command)
     return QStringList{QStringLiteral("-k"), QStringLiteral("-S"), QStringLiteral("-p"), QString()} + command;
 }
 
+QStringList nonInteractiveSudoArguments(const QStringList &command)
+{
+    return QStringList{QStringLiteral("-k"), QStringLiteral("-n")} + command;
+}
+
 QList<PrivilegedStep> registrationSteps(const QString &serviceFilePath, const QString &unitText)
 {
     // tee creates the file as root; the mode is set all the same, whatever umask it met.
@@ -175,15 +180,12 @@ PrivilegedResult runPrivilegedSteps(const QList<PrivilegedStep> &steps, const QS
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     environment.remove(QStringLiteral("LANGUAGE"));
 
-    for (const PrivilegedStep &step : steps) {
-        const QString command = step.command.join(QLatin1Char(' '));
+    // Runs sudo with arguments, command being what they run; false when it did not
+    // succeed, with result telling why. interrupted: cancelled, or no end in time.
+    bool interrupted = false;
+    auto run = [&](const QStringList &command, const QStringList &arguments, const QByteArray &input) {
+        result.command = command.join(QLatin1Char(' '));
         const qsizetype outputBefore = progress->output().size();
-        // One allocation that is never grown, so no copy of the password is left
-        // behind by a reallocation.
-        QByteArray input(secret.size() + 1 + step.input.size(), '\n');
-        std::copy(secret.cbegin(), secret.cend(), input.begin());
-        std::copy(step.input.cbegin(), step.input.cend(), input.begin() + secret.size() + 1);
-
         QProcess process;
         process.setProcessEnvironment(environment);
         bool timedOut = false;
@@ -194,27 +196,66 @@ PrivilegedResult runPrivilegedSteps(const QList<PrivilegedStep> &steps, const QS
             static_cast<QDialog *>(progress.data())->reject();
         });
         timeout.start(LaunchAtStartup::stepTimeout);
-        const bool ended
-            = progress->runStep(process, i18n("Running with administrator rights: %1", command), ExternalPrograms::sudo, sudoArguments(step.command), input);
+        const bool ended = progress->runStep(process, i18n("Running with administrator rights: %1", result.command), ExternalPrograms::sudo, arguments, input);
         timeout.stop();
-        wipe(input);
 
-        result.command = command;
         result.output = progress ? progress->output().mid(outputBefore).trimmed() : QString();
+        interrupted = !ended || timedOut;
         if (!ended && !timedOut) {
             result.outcome = PrivilegedResult::Cancelled;
-            break;
+            return false;
         }
         if (timedOut) {
             result.outcome = PrivilegedResult::Failed;
             result.output += QLatin1Char('\n') + i18n("(no end after %1 s)", QString::number(LaunchAtStartup::stepTimeout.count() / 1000));
-            break;
+            return false;
         }
-        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        if (process.error() == QProcess::FailedToStart || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
             result.outcome = passwordRefused(result.output) ? PrivilegedResult::WrongPassword : PrivilegedResult::Failed;
-            break;
+            return false;
         }
         result.outcome = PrivilegedResult::Done;
+        return true;
+    };
+
+    // Whether sudo asks at all: under a NOPASSWD rule it does not, even with -k, and a
+    // password line sent first would reach the command (tee would write it into the
+    // unit). Left unseen: a rule that spares the password for some commands only,
+    // such as tee alone, as this probe asks for true; then the password goes into the
+    // unit. The other way round, the steps are run with -n too, so that a step that
+    // does want a password fails at once instead of taking the unit's lines for tries.
+    const QStringList check{QStringLiteral("true")};
+    const bool asks = !run(check, nonInteractiveSudoArguments(check), {});
+    if (interrupted) {
+        wipe(secret);
+        delete progress;
+        return result;
+    }
+    // The password alone, in a step of its own: refused, sudo reads the next lines as
+    // further tries, so with nothing after it one try is all, and no unit line ever
+    // becomes a password.
+    bool going = true;
+    if (asks) {
+        QByteArray input(secret.size() + 1, '\n');
+        std::copy(secret.cbegin(), secret.cend(), input.begin());
+        going = run(check, sudoArguments(check), input);
+        wipe(input);
+    }
+
+    for (qsizetype i = 0; going && i < steps.size(); ++i) {
+        const PrivilegedStep &step = steps.at(i);
+        // One allocation that is never grown, so no copy of the password is left
+        // behind by a reallocation.
+        const qsizetype secretSize = asks ? secret.size() + 1 : 0;
+        QByteArray input(secretSize + step.input.size(), '\n');
+        if (asks) {
+            std::copy(secret.cbegin(), secret.cend(), input.begin());
+        }
+        std::copy(step.input.cbegin(), step.input.cend(), input.begin() + secretSize);
+        const QStringList arguments = sudoArguments(step.command);
+        going = run(step.command, asks ? arguments : QStringList{QStringLiteral("-n")} + arguments, input);
+        wipe(input);
+        result.stepsDone = going ? i + 1 : i;
     }
     wipe(secret);
     delete progress;
@@ -229,7 +270,8 @@ QString privilegedResultText(const PrivilegedResult &result, bool registering)
     case PrivilegedResult::WrongPassword:
         return i18n("The password was not accepted, so nothing was changed.");
     case PrivilegedResult::Cancelled:
-        return i18n("Cancelled while this command ran: %1\nThe commands before it have been done.", result.command);
+        return result.stepsDone > 0 ? i18n("Cancelled while this command ran: %1\nThe commands before it have been done.", result.command)
+                                    : i18n("Cancelled while this command ran: %1\nNo other command has been done.", result.command);
     case PrivilegedResult::Failed:
         break;
     }

@@ -43,10 +43,12 @@ struct PrivilegedStep
     QByteArray input;
 };
 
-// sudo's arguments for a command: a password is always asked (-k), so the first line
-// it reads is always the password and never reaches the command; read from standard
-// input (-S) without a prompt (-p "").
+// sudo's arguments for a command: a password is asked (-k) unless a NOPASSWD rule
+// spares it, and then the first line sudo reads is the password and never reaches the
+// command; read from standard input (-S) without a prompt (-p "").
 QStringList sudoArguments(const QStringList &command);
+// The same without ever asking (-n): fails at once where a password is needed.
+QStringList nonInteractiveSudoArguments(const QStringList &command);
 
 // Installing the unit from memory, straight into root's file: no file of the user's
 // is ever read or moved by root.
@@ -65,6 +67,8 @@ struct PrivilegedResult
         Failed,
     };
     Outcome outcome = Done;
+    // How many of the steps succeeded.
+    qsizetype stepsDone = 0;
     // The failed command (without sudo's options) and what it wrote.
     QString command;
     QString output;
@@ -74,8 +78,9 @@ struct PrivilegedResult
 bool passwordRefused(const QString &output);
 
 // Runs the steps one after another in a progress window that lets the program go on;
-// Cancel ends the running step. Stops at the first step that does not succeed. The
-// password and a line feed go first to each step's standard input.
+// Cancel ends the running step. Stops at the first step that does not succeed. First
+// finds out whether sudo asks for a password at all; if it does, the password is
+// checked alone, and then goes with a line feed first to each step's standard input.
 PrivilegedResult runPrivilegedSteps(const QList<PrivilegedStep> &steps, const QString &password, const QString &title, QWidget *parent = nullptr);
 
 // What the user is told at the end.
