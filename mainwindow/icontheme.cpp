@@ -3,6 +3,7 @@
 
 #include "icontheme.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QPalette>
 #include <QWidget>
@@ -25,7 +26,14 @@ QString themedIcon(const QString &name, bool dark)
 
 bool svgImagesReadable()
 {
-    return QImageReader::supportedImageFormats().contains("svg");
+    // A small SVG read as one: only the SVG plugin is loaded, where the list of all
+    // formats loads every image plugin installed. Asked once, as plugins stay put.
+    static const bool readable = [] {
+        QByteArray svg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"1\"/>");
+        QBuffer buffer(&svg);
+        return QImageReader(&buffer, "svg").canRead();
+    }();
+    return readable;
 }
 
 QIcon glyphIcon(const QString &name, bool dark, bool svgReadable)
