@@ -31,9 +31,9 @@ qsizetype nextParagraph(QStringView text, qsizetype from)
     return -1;
 }
 
-// Counted with the library's searches, which are much faster than a loop of ours
-// (or its count, which is one) over a burst of output; the rare breaks are counted
-// only where there are any.
+// Counted with the library's searches, which are much faster over a burst of output
+// than a loop (its count of a character is one); the rare breaks are counted only
+// where there are any.
 qsizetype paragraphCount(QStringView text)
 {
     qsizetype count = 1;
