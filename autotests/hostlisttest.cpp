@@ -247,6 +247,20 @@ private Q_SLOTS:
         QVERIFY(sameAddresses(machine.allAddresses(), QNetworkInterface::allAddresses()));
     }
 
+    // Every watch looks at its first question, whatever another one has heard; with
+    // a provider standing in, at every one.
+    void networkWatchLooksFirstAndWithProvider()
+    {
+        HostNetwork::setProvider({});
+        HostNetworkWatch first;
+        QVERIFY(first.mayHaveChanged());
+        HostNetworkWatch second;
+        QVERIFY(second.mayHaveChanged());
+        HostNetwork::setProvider(&TestEnvironment::loopbackNetwork);
+        QVERIFY(first.mayHaveChanged());
+        QVERIFY(first.mayHaveChanged());
+    }
+
     void choice_data()
     {
         QTest::addColumn<QString>("chosenHost");

@@ -737,6 +737,59 @@ private Q_SLOTS:
         QCOMPARE(answers, allowed);
     }
 
+    // Pieces of output separated by "|"; the tail keeps the newest three lines.
+    void outputTail_data()
+    {
+        QTest::addColumn<QString>("pieces");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("fewer lines than kept") << QStringLiteral("a\nb") << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("the newest of one long piece") << QStringLiteral("1\n2\n3\n4\n5")
+                                                      << QStringList{QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")};
+        QTest::newRow("blank lines do not count") << QStringLiteral("1\n2\n3\n \n\r\n\n")
+                                                  << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+        QTest::newRow("older pieces fill up") << QStringLiteral("1\n2|3|\n4\n") << QStringList{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
+        QTest::newRow("lines keep their blanks") << QStringLiteral("  a \n\tb") << QStringList{QStringLiteral("  a "), QStringLiteral("\tb")};
+        QTest::newRow("only blanks") << QStringLiteral("\n\n|") << QStringList();
+    }
+
+    void outputTail()
+    {
+        QFETCH(QString, pieces);
+        QFETCH(QStringList, kept);
+        OutputTail tail(3);
+        for (const QString &piece : pieces.split(QLatin1Char('|'))) {
+            tail.add(piece);
+        }
+        QCOMPARE(tail.lines(), kept);
+    }
+
+#if defined(Q_OS_LINUX)
+    // An orphan that ended is collected after two checks that see it ended.
+    void orphanReaperCollectsEndedOrphan()
+    {
+        QProcess parent;
+        parent.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 0.2 & echo $!")});
+        QVERIFY(parent.waitForFinished(10000));
+        const QString orphan = QString::fromLatin1(parent.readAllStandardOutput().trimmed());
+        QVERIFY(!orphan.isEmpty());
+        const QString stat = QStringLiteral("/proc/") + orphan + QStringLiteral("/stat");
+        const auto state = [&stat]() {
+            QFile file(stat);
+            if (!file.open(QIODevice::ReadOnly)) {
+                return QByteArray();
+            }
+            const QByteArray text = file.readAll();
+            return text.mid(text.lastIndexOf(')') + 2, 1);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(state(), QByteArray("Z"), 10000);
+        ChildProcesses::OrphanReaper reaper;
+        reaper.check();
+        QCOMPARE(state(), QByteArray("Z"));
+        reaper.check();
+        QVERIFY(!QFile::exists(stat));
+    }
+#endif
+
     // Polls: R running, S stopped; a: the program asked for a stop, b: for a start.
     // pending: p where a stop of the program's own is pending after the event.
     void serverWatch_data()

@@ -98,6 +98,30 @@ namespace
         QFile file(QStringLiteral("/proc/%1/environ").arg(pid));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+
+    // The program's own children, from the lists that its threads keep: a few files
+    // instead of every process on the machine. The whole table where the kernel keeps
+    // no such lists.
+    QList<Entry> childTable()
+    {
+        const QString tasks = QStringLiteral("/proc/self/task/");
+        QList<Entry> table;
+        const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &thread : threads) {
+            QFile file(tasks + thread + QStringLiteral("/children"));
+            if (!file.open(QIODevice::ReadOnly)) {
+                return processTable();
+            }
+            const QList<QByteArray> pids = file.readAll().simplified().split(' ');
+            for (const QByteArray &pid : pids) {
+                Entry entry;
+                if (!pid.isEmpty() && readEntry(QString::fromLatin1(pid), entry)) {
+                    table.append(entry);
+                }
+            }
+        }
+        return table;
+    }
 #elif defined(Q_OS_FREEBSD)
     QByteArray sysctlBytes(int *mib, unsigned length)
     {
@@ -146,6 +170,12 @@ namespace
     QByteArray environmentOf(qint64)
     {
         return {};
+    }
+#endif
+#if !defined(Q_OS_LINUX)
+    QList<Entry> childTable()
+    {
+        return processTable();
     }
 #endif
 
@@ -345,7 +375,7 @@ OrphanReaper::OrphanReaper(QObject *parent)
 void OrphanReaper::check()
 {
     QSet<qint64> zombies;
-    const QList<Entry> table = processTable();
+    const QList<Entry> table = childTable();
     for (const Entry &entry : table) {
         if (entry.zombie && entry.parent == ::getpid()) {
             zombies.insert(entry.pid);

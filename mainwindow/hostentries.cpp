@@ -9,6 +9,14 @@
 
 #include <algorithm>
 
+#if defined(Q_OS_LINUX)
+#    include <cerrno>
+#    include <linux/netlink.h>
+#    include <linux/rtnetlink.h>
+#    include <sys/socket.h>
+#    include <unistd.h>
+#endif
+
 namespace
 {
 HostNetwork::Provider &provider()
@@ -56,6 +64,56 @@ HostNetworkState HostNetwork::machine()
         state.interfaces.append(seen);
     }
     return state;
+}
+
+HostNetworkWatch::HostNetworkWatch()
+{
+#if defined(Q_OS_LINUX)
+    // Opened before the first look at the network: nothing that changes after it is
+    // missed.
+    socket = ::socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_ROUTE);
+    if (socket < 0) {
+        return;
+    }
+    sockaddr_nl address = {};
+    address.nl_family = AF_NETLINK;
+    address.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR;
+    if (::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0) {
+        ::close(socket);
+        socket = -1;
+    }
+#endif
+}
+
+HostNetworkWatch::~HostNetworkWatch()
+{
+#if defined(Q_OS_LINUX)
+    if (socket >= 0) {
+        ::close(socket);
+    }
+#endif
+}
+
+bool HostNetworkWatch::mayHaveChanged()
+{
+    bool changed = std::exchange(first, false) || provider() || socket < 0;
+#if defined(Q_OS_LINUX)
+    char buffer[8192];
+    while (socket >= 0) {
+        const ssize_t received = ::recv(socket, buffer, sizeof(buffer), MSG_DONTWAIT);
+        if (received >= 0 || errno == ENOBUFS) {
+            // News, or so much of it that some was lost.
+            changed = true;
+        } else if (errno == EAGAIN) {
+            break;
+        } else if (errno != EINTR) {
+            ::close(socket);
+            socket = -1;
+            changed = true;
+        }
+    }
+#endif
+    return changed;
 }
 
 QString interfaceTypeName(QNetworkInterface::InterfaceType type)

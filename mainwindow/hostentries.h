@@ -47,6 +47,25 @@ void setProvider(Provider provider);
 HostNetworkState machine();
 }
 
+// News from the kernel that the machine's interfaces or addresses changed, so that
+// the host list need not ask for all of them every second. Where there is no such
+// news, or a provider stands in for the machine, it always says "may have changed".
+class HostNetworkWatch
+{
+public:
+    HostNetworkWatch();
+    ~HostNetworkWatch();
+    HostNetworkWatch(const HostNetworkWatch &) = delete;
+    HostNetworkWatch &operator=(const HostNetworkWatch &) = delete;
+
+    // Whether the network may have changed since the last call; true at the first.
+    bool mayHaveChanged();
+
+private:
+    int socket = -1;
+    bool first = true;
+};
+
 // One entry of the host list.
 struct HostEntry
 {

@@ -14,6 +14,10 @@
 
 void MainWindow::updateHostList()
 {
+    // The interfaces are read only after news of a change, or where there is none.
+    if (!networkWatch.mayHaveChanged() && !hostListOutdated) {
+        return;
+    }
     const HostNetworkState network = HostNetwork::current();
     const QList<QHostAddress> addresses = network.allAddresses();
     if (!hostListOutdated && sameAddresses(shownAddresses, addresses)) {

@@ -4,6 +4,7 @@
 #include "icontheme.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QImageReader>
 #include <QPalette>
 #include <QStyle>
@@ -45,8 +46,13 @@ QString themedIcon(const QString &name, bool dark)
 
 bool svgImagesReadable()
 {
-    // The plugins are found once per process; listing them is not cheap.
-    static const bool readable = QImageReader::supportedImageFormats().contains("svg");
+    // A small SVG read as one: only the SVG plugin is loaded, where the list of all
+    // formats loads every image plugin installed. Asked once, as plugins stay put.
+    static const bool readable = [] {
+        QByteArray svg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"1\"/>");
+        QBuffer buffer(&svg);
+        return QImageReader(&buffer, "svg").canRead();
+    }();
     return readable;
 }
 

@@ -4,6 +4,7 @@
 #include "logentries.h"
 
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QStringTokenizer>
 
@@ -11,6 +12,9 @@
 
 namespace
 {
+// What every status request line holds: a cheap test before the line-by-line one.
+constexpr char statusRequestMark[] = "\"GET /api/";
+
 // Where the paragraph after the one starting at `from` starts, or -1 after the last
 // one. The view starts a new paragraph at each of these ("\r\n" counts once).
 qsizetype nextParagraph(QStringView text, qsizetype from)
@@ -27,11 +31,22 @@ qsizetype nextParagraph(QStringView text, qsizetype from)
     return -1;
 }
 
-// Counted with the library's searches, which are much faster than a loop of ours
-// over a burst of output.
+// Counted with the library's searches, which are much faster over a burst of output
+// than a loop (its count of a character is one); the rare breaks are counted only
+// where there are any.
 qsizetype paragraphCount(QStringView text)
 {
-    return 1 + text.count(QLatin1Char('\n')) + text.count(QLatin1Char('\r')) - text.count(u"\r\n") + text.count(QChar::ParagraphSeparator);
+    qsizetype count = 1;
+    for (qsizetype at = text.indexOf(QLatin1Char('\n')); at >= 0; at = text.indexOf(QLatin1Char('\n'), at + 1)) {
+        ++count;
+    }
+    if (text.contains(QLatin1Char('\r'))) {
+        count += text.count(QLatin1Char('\r')) - text.count(u"\r\n");
+    }
+    if (text.contains(QChar::ParagraphSeparator)) {
+        count += text.count(QChar::ParagraphSeparator);
+    }
+    return count;
 }
 
 // Where the paragraph after the first `count` ones starts.
@@ -48,6 +63,17 @@ qsizetype afterParagraphs(QStringView text, qsizetype count)
 QString stampedLogEntry(const QDateTime &time, const QString &text)
 {
     return escapedLineBreaks(QString(time.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss:  ")) + text).trimmed());
+}
+
+void debugLogEntry(const QString &entry)
+{
+    if (!QLoggingCategory::defaultCategory()->isDebugEnabled()) {
+        return;
+    }
+    // What qDebug().noquote() << entry gives, without copying a long entry into a
+    // stream first: the text, less one trailing blank.
+    const QMessageLogContext context(nullptr, 0, nullptr, "default");
+    qt_message_output(QtDebugMsg, context, entry.endsWith(QLatin1Char(' ')) ? entry.chopped(1) : entry);
 }
 
 QString datedLogFileName(const QString &logFilePath, const QDateTime &time)
@@ -118,9 +144,14 @@ bool isStatusRequestLine(QStringView line, const QList<QHostAddress> &ownAddress
            });
 }
 
+bool mayHoldStatusRequestLines(QByteArrayView output)
+{
+    return output.contains(statusRequestMark);
+}
+
 std::optional<QString> withoutStatusRequestLines(const QString &entry, const QList<QHostAddress> &ownAddresses)
 {
-    if (!entry.contains(QLatin1String("\"GET /api/"))) {
+    if (!entry.contains(QLatin1StringView(statusRequestMark))) {
         return entry;
     }
     QStringList kept;
@@ -248,7 +279,9 @@ LogFileWriter::LogFileWriter(qsizetype backlogLimit, int retryInterval, qsizetyp
 
 LogFileWriter::Change LogFileWriter::write(const QString &path, const QString &entry)
 {
-    QByteArray line = entry.toUtf8() + '\n';
+    // The converted text has room for the line end: no second copy.
+    QByteArray line = entry.toUtf8();
+    line.append('\n');
     if (path != currentPath) {
         file.close();
         currentPath = path;

@@ -28,6 +28,10 @@ inline constexpr qsizetype maximumLogBacklogBytes = 16 * 1024 * 1024;
 // on one line: a line break left inside (a path typed with one) is escaped.
 QString stampedLogEntry(const QDateTime &time, const QString &text);
 
+// The entry on the debug output, as qDebug().noquote() writes it, when debug output
+// is on.
+void debugLogEntry(const QString &entry);
+
 // The log file actually written: a final ".txt" of the file name is dropped, then
 // "_", the time to the minute and ".txt" are added. Folders keep their names.
 QString datedLogFileName(const QString &logFilePath, const QDateTime &time);
@@ -46,6 +50,10 @@ QString processOutputLogEntry(const QByteArray &output);
 // the profiles or the running drivers, as the Python standard library's HTTP server
 // writes it for every request, from a loopback address or one of ownAddresses.
 bool isStatusRequestLine(QStringView line, const QList<QHostAddress> &ownAddresses);
+
+// Whether output of the web manager may hold a status request line: a quick look at
+// its bytes before they are decoded. When not, withoutStatusRequestLines keeps it.
+bool mayHoldStatusRequestLines(QByteArrayView output);
 
 // The entry without its status request lines, trimmed again; nothing when it held
 // only such lines. An entry without any comes back unchanged.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "childprocesses.h"
+#include "hostentries.h"
 #include "supervision.h"
 #include "webmanagerclient.h"
 
@@ -177,6 +178,7 @@ private:
     QString shownActiveProfile;
     QString shownDrivers;
     QList<QHostAddress> shownAddresses;
+    HostNetworkWatch networkWatch;
     QString currentLogFile;
     ManagerLog *managerLog = nullptr;
     // A status refresh is waiting for its answers; a second one is skipped.

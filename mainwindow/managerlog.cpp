@@ -140,7 +140,7 @@ void ManagerLog::passOn(const std::optional<QByteArray> &output)
         return;
     }
     const QString entry = processOutputLogEntry(*output);
-    if (showStatusRequests) {
+    if (showStatusRequests || !mayHoldStatusRequestLines(*output)) {
         Q_EMIT processOutputEntry(entry);
         return;
     }

@@ -92,12 +92,22 @@ OutputTail::OutputTail(int maximumLines)
 
 void OutputTail::add(const QString &text)
 {
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (const QString &line : lines) {
+    // Only the newest lines can stay: read from the end, so that a burst of output
+    // costs a few lines, not all of them.
+    QStringList newest;
+    qsizetype end = text.size();
+    while (newest.size() < maximumLines) {
+        const qsizetype cut = end > 0 ? text.lastIndexOf(QLatin1Char('\n'), end - 1) : -1;
+        const QStringView line = QStringView(text).sliced(cut + 1, end - cut - 1);
         if (!line.trimmed().isEmpty()) {
-            kept.append(line);
+            newest.prepend(line.toString());
         }
+        if (cut < 0) {
+            break;
+        }
+        end = cut;
     }
+    kept += newest;
     if (kept.size() > maximumLines) {
         kept.remove(0, kept.size() - maximumLines);
     }

@@ -227,7 +227,7 @@ void MainWindow::createManagerLogEntry(QString text)
 void MainWindow::appendManagerLogEntry(QString entry)
 {
     managerLog->show(entry);
-    qDebug().noquote() << entry;
+    debugLogEntry(entry);
     if (!Options::enableWebManagerLogFile() || currentLogFile.isEmpty()) {
         return;
     }

@@ -13,7 +13,9 @@ benchmarks need on top, each switched on by an environment variable:
   BENCH_BURST_START=FILE        the wall-clock time of the first byte goes into FILE
 
 Lines of the burst hold no blanks, so trimming can only take their line ends; the
-last one is burst_line(N - 1).
+last one is burst_line(N - 1). Standard output and standard error share one pipe
+under Telvane: a chunk of the burst and an access line are written one at a time, as
+a web manager writes its lines whole, never one inside the other.
 """
 
 import importlib.util
@@ -35,6 +37,11 @@ def burst_line(index):
     return b"%07d%s\n" % (index, FILL)
 
 
+# Held while a chunk of the burst or an access line is written: a pipe keeps only
+# short writes whole.
+output_lock = threading.Lock()
+
+
 def write_burst(count, start_file):
     out = sys.stdout.buffer
     sys.stdout.flush()
@@ -44,18 +51,28 @@ def write_burst(count, start_file):
     for index in range(count):
         chunk.append(burst_line(index))
         if len(chunk) == 10000:
-            out.write(b"".join(chunk))
+            with output_lock:
+                out.write(b"".join(chunk))
+                out.flush()
             chunk = []
-    out.write(b"".join(chunk))
-    out.flush()
+    with output_lock:
+        out.write(b"".join(chunk))
+        out.flush()
 
 
 def main():
     profile = os.environ.get("BENCH_SERVER_RUNNING")
     if profile:
         fake.active_profile = profile
+    log_message = fake.Handler.log_message
     if os.environ.get("BENCH_ACCESS_LOG"):
-        fake.Handler.log_message = BaseHTTPRequestHandler.log_message
+        log_message = BaseHTTPRequestHandler.log_message
+
+    def locked_log_message(handler, *arguments):
+        with output_lock:
+            log_message(handler, *arguments)
+
+    fake.Handler.log_message = locked_log_message
     request_log = os.environ.get("BENCH_REQUEST_LOG")
     if request_log:
         log = open(request_log, "a", buffering=1)
