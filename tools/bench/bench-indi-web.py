@@ -26,9 +26,9 @@ import time
 from http.server import BaseHTTPRequestHandler
 
 here = os.path.dirname(os.path.realpath(__file__))
-spec = importlib.util.spec_from_file_location("fake_indi_web", os.path.join(here, "..", "..", "autotests", "fakes", "fake-indi-web.py"))
-fake = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(fake)
+loader_spec = importlib.util.spec_from_file_location("fake_indi_web", os.path.join(here, "..", "..", "autotests", "fakes", "fake-indi-web.py"))
+fake = importlib.util.module_from_spec(loader_spec)
+loader_spec.loader.exec_module(fake)
 
 FILL = b"-burst-line-of-the-benchmark-stand-in-web-manager-that-the-log-must-keep-whole-and-in-order".ljust(92, b"-")
 

@@ -45,11 +45,11 @@ PROFILE = "Simulators"
 def burst_module():
     import importlib.util
 
-    spec = importlib.util.spec_from_file_location("bench_indi_web_lines", STANDIN)
-    module = importlib.util.module_from_spec(spec)
+    loader_spec = importlib.util.spec_from_file_location("bench_indi_web_lines", STANDIN)
+    module = importlib.util.module_from_spec(loader_spec)
     # Only the line maker is wanted; loading the module also loads the tests' fake,
     # which starts nothing by itself.
-    spec.loader.exec_module(module)
+    loader_spec.loader.exec_module(module)
     return module
 
 
