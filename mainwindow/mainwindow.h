@@ -157,8 +157,6 @@ private:
     void sendRawPostRequest(const QUrl &base, const QByteArray &target);
     // Logs a failed GET while the program runs the web manager, once while it repeats.
     void logRequestFailure(const QString &line);
-    // Our own web manager runs but has not answered the status for a while.
-    void webManagerNotAnswering();
 
     Ui::MainWindow *ui;
     bool webManagerStarted = false;

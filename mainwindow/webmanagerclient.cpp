@@ -395,7 +395,7 @@ void MainWindow::refreshStatus()
     }
     const bool ownManagerRuns = webManagerStarted && webManagerProcess && webManagerProcess->state() != QProcess::NotRunning;
     if (statusSilence.note(ownManagerRuns, statusAnswered)) {
-        webManagerNotAnswering();
+        reportManagerNotAnswering();
     }
 
     setINDIServerIndicator(running);
@@ -437,11 +437,6 @@ void MainWindow::refreshStatus()
         ui->driversDisplay->addItem(new QListWidgetItem(icon, label));
     }
     shownDrivers = drivers;
-}
-
-void MainWindow::webManagerNotAnswering()
-{
-    reportManagerNotAnswering();
 }
 
 bool MainWindow::fetchStatus(const char *path, QJsonDocument &document)
