@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "logentries.h"
+#include "webmanagerapi.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -131,8 +132,11 @@ QString processOutputLogEntry(const QByteArray &output)
 bool isStatusRequestLine(QStringView line, const QList<QHostAddress> &ownAddresses)
 {
     // BaseHTTPRequestHandler.log_request: client - - [date] "request line" code size
-    static const QRegularExpression access(
-        QStringLiteral(R"(^(\S+) - - \[[^\]]*\] "GET /api/(server/status|profiles|server/drivers) HTTP/\d(\.\d)?" 200 \S+\s*$)"));
+    // The endpoints are the poll's own, so that the filter follows them.
+    static const QRegularExpression access(QStringLiteral(R"(^(\S+) - - \[[^\]]*\] "GET (%1|%2|%3) HTTP/\d(\.\d)?" 200 \S+\s*$)")
+                                               .arg(QRegularExpression::escape(QLatin1String(WebManagerClient::serverStatusPath)),
+                                                    QRegularExpression::escape(QLatin1String(WebManagerClient::profilesPath)),
+                                                    QRegularExpression::escape(QLatin1String(WebManagerClient::runningDriversPath))));
     const QRegularExpressionMatch match = access.matchView(line);
     if (!match.hasMatch()) {
         return false;
