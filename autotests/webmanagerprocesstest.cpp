@@ -24,6 +24,7 @@
 #include <memory>
 
 #include <csignal>
+#include <unistd.h>
 
 // The web manager process: its command line, its output and exit in the log, stopping
 // it, and applying the settings. A shell script stands in for indi-web and another for
@@ -321,6 +322,26 @@ private Q_SLOTS:
         // Standard output and standard error share one channel, neither stamped.
         QVERIFY(TestHelpers::logLines(window).contains(QStringLiteral("fake web manager ready")));
         QCOMPARE(MainWindowTestAccess::webManagerProcess(window)->processChannelMode(), QProcess::MergedChannels);
+    }
+
+    void outputPipeHoldsABurst()
+    {
+        // The kernel's 64 KiB stopped the web manager at every 64 KiB of a burst
+        // until the log had taken in what came before.
+        QFile limit(QStringLiteral("/proc/sys/fs/pipe-max-size"));
+        if (!limit.open(QIODevice::ReadOnly)) {
+            QSKIP("no pipe sizes here");
+        }
+        if (limit.readAll().trimmed().toInt() < ChildProcesses::outputPipeSize && ::geteuid() != 0) {
+            QSKIP("pipes of 1 MiB are not allowed here");
+        }
+        qputenv("FAKE_INDI_WEB_PIPE_SIZE", "1");
+        const auto unset = qScopeGuard([]() {
+            qunsetenv("FAKE_INDI_WEB_PIPE_SIZE");
+        });
+        MainWindowTestAccess::startWebManager(*mainWindow);
+        QTRY_VERIFY(QFile::exists(webRecord));
+        QCOMPARE(recorded(QStringLiteral("outputPipeSize")).toInt(), ChildProcesses::outputPipeSize);
     }
 
     void selfEndedProcess_data()

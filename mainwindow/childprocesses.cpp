@@ -10,6 +10,7 @@
 
 #include <csignal>
 
+#include <fcntl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -305,6 +306,14 @@ void dieWithParent()
     if (::getppid() != parent) {
         ::_exit(1);
     }
+#endif
+}
+
+void enlargeOutputPipe()
+{
+#if defined(F_SETPIPE_SZ)
+    // Refused above /proc/sys/fs/pipe-max-size: the kernel's size then stays.
+    ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, outputPipeSize);
 #endif
 }
 

@@ -47,6 +47,12 @@ QProcessEnvironment familyEnvironment();
 // dies, however it dies (Linux, FreeBSD). Runs between fork and exec.
 void dieWithParent();
 
+// Also for setChildProcessModifier: the child's standard output pipe holds 1 MiB
+// instead of the kernel's 64 KiB, so that a burst of output keeps flowing while the
+// log takes in what came before, instead of stopping the child at every 64 KiB (Linux).
+constexpr int outputPipeSize = 1 << 20;
+void enlargeOutputPipe();
+
 // The running descendants of pid, not pid itself.
 QList<Process> descendants(qint64 pid);
 

@@ -112,9 +112,13 @@ void MainWindow::launchWebManager()
         },
         Qt::QueuedConnection);
     // Marked, so that what it starts is known as ours even after it lost its parent;
-    // and it goes when the program goes, however the program ends.
+    // it goes when the program goes, however the program ends; and a burst of its
+    // output does not hold it up while the log takes in what came before.
     webManagerProcess->setProcessEnvironment(ChildProcesses::familyEnvironment());
-    webManagerProcess->setChildProcessModifier(&ChildProcesses::dieWithParent);
+    webManagerProcess->setChildProcessModifier([]() {
+        ChildProcesses::dieWithParent();
+        ChildProcesses::enlargeOutputPipe();
+    });
 
     const QString program = indiWebExecutable(Options::iNDIWebVENVPath());
     const QStringList arguments = webManagerArguments(storedWebManagerSettings());

@@ -2,7 +2,8 @@
 # SPDX-FileCopyrightText: 2026 The Telvane developers
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Stands in for the web manager: records how it was started into the file named by
-# FAKE_INDI_WEB_RECORD, writes on both channels, then exits with FAKE_INDI_WEB_EXIT
+# FAKE_INDI_WEB_RECORD (with FAKE_INDI_WEB_PIPE_SIZE set, also the size of its
+# output pipe), writes on both channels, then exits with FAKE_INDI_WEB_EXIT
 # or, when that is "wait", waits until it is killed.
 # The record appears whole, so a test that sees it can read it at once.
 if [ -n "${FAKE_INDI_WEB_RECORD:-}" ]; then
@@ -13,6 +14,10 @@ if [ -n "${FAKE_INDI_WEB_RECORD:-}" ]; then
         printf 'pwd=%s\n' "$(pwd)"
         printf 'PATH=%s\n' "$PATH"
         printf 'GSCDAT=%s\n' "${GSCDAT-(unset)}"
+        if [ -n "${FAKE_INDI_WEB_PIPE_SIZE:-}" ]; then
+            # Standard error shares the output pipe with standard output.
+            printf 'outputPipeSize=%s\n' "$(python3 -c 'import fcntl; print(fcntl.fcntl(2, fcntl.F_GETPIPE_SZ))')"
+        fi
     } >"$FAKE_INDI_WEB_RECORD.part"
     mv "$FAKE_INDI_WEB_RECORD.part" "$FAKE_INDI_WEB_RECORD"
 fi
