@@ -132,6 +132,33 @@ private Q_SLOTS:
         }
     }
 
+    // Registering with the tray host waits on the session bus: it comes after the
+    // window is on the screen, and the item is there when the constructor ends.
+    void trayItemMadeAfterShow()
+    {
+        struct FirstShow : QObject
+        {
+            bool seen = false;
+            bool trayItemThen = false;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                auto *window = qobject_cast<MainWindow *>(watched);
+                if (window && event->type() == QEvent::Show && !std::exchange(seen, true)) {
+                    trayItemThen = window->findChild<KStatusNotifierItem *>() != nullptr;
+                }
+                return false;
+            }
+        } firstShow;
+        qApp->installEventFilter(&firstShow);
+        MainWindow window;
+        qApp->removeEventFilter(&firstShow);
+        QVERIFY(firstShow.seen);
+        QVERIFY(!firstShow.trayItemThen);
+        auto *tray = window.findChild<KStatusNotifierItem *>();
+        QVERIFY(tray);
+        QCOMPARE(tray->contextMenu()->actions().constLast()->text(), QStringLiteral("Quit"));
+    }
+
     void trayClickShowsWindow_data()
     {
         QTest::addColumn<QString>("before");

@@ -92,27 +92,6 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden, KDBusService *service)
     quitAction->setShortcuts(KStandardShortcut::shortcut(KStandardShortcut::Quit));
     addAction(quitAction);
 
-    trayItem = new KStatusNotifierItem(QStringLiteral("org.telvane.Telvane"), this);
-    // Our own menu and "Quit" only: no "Restore" or second "Quit" from the item.
-    trayItem->setStandardActionsEnabled(false);
-    trayItem->setCategory(KStatusNotifierItem::ApplicationStatus);
-    trayItem->setTitle(QStringLiteral("Telvane"));
-    trayItem->setIconByPixmap(QIcon(logo));
-    trayItem->setAttentionIconByPixmap(QIcon(logo));
-    trayItem->setToolTipIconByPixmap(QIcon(logo));
-    trayItem->setToolTipTitle(trayToolTipTitle());
-    trayItem->setContextMenu(trayMenu);
-    connect(trayItem, &KStatusNotifierItem::activateRequested, this, &MainWindow::toggleFromTray);
-
-    // Without a tray a hidden window could not be brought back: one hidden when the
-    // tray goes away comes back minimised.
-    trayPresence = new TrayPresence(this);
-    connect(trayPresence, &TrayPresence::availabilityChanged, this, [this](bool available) {
-        if (!available && isHidden()) {
-            showMinimized();
-        }
-    });
-
     QPalette tooltipPalette = QApplication::palette();
     tooltipPalette.setColor(QPalette::ToolTipBase, Qt::black);
     tooltipPalette.setColor(QPalette::ToolTipText, Qt::yellow);
@@ -201,6 +180,8 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden, KDBusService *service)
         followSecondStarts(*service);
     }
     show();
+    // After show(): registering with the tray host waits on the session bus.
+    createTrayItem(trayMenu);
 
     // Read before the window existed; the defaults stand in for what could not be.
     if (const QString problem = unreadableSettingsMessage(); !problem.isEmpty()) {
@@ -248,6 +229,36 @@ MainWindow::~MainWindow()
         process->disconnect(this);
     }
     delete ui;
+}
+
+void MainWindow::createTrayItem(QMenu *trayMenu)
+{
+    const QIcon icon(logo);
+    trayItem = new KStatusNotifierItem(QStringLiteral("org.telvane.Telvane"), this);
+    // Our own menu and "Quit" only: no "Restore" or second "Quit" from the item.
+    trayItem->setStandardActionsEnabled(false);
+    trayItem->setCategory(KStatusNotifierItem::ApplicationStatus);
+    trayItem->setTitle(QStringLiteral("Telvane"));
+    trayItem->setIconByPixmap(icon);
+    trayItem->setAttentionIconByPixmap(icon);
+    trayItem->setToolTipIconByPixmap(icon);
+    trayItem->setToolTipTitle(trayToolTipTitle());
+    trayItem->setContextMenu(trayMenu);
+    // A click goes to toggleFromTray alone: the item would also show and hide the
+    // window it takes from its parent, without the rule for desktops with no tray.
+    trayItem->setAssociatedWindow(nullptr);
+    connect(trayItem, &KStatusNotifierItem::activateRequested, this, &MainWindow::toggleFromTray);
+
+    // Without a tray a hidden window could not be brought back: one hidden when the
+    // tray goes away comes back minimised.
+    trayPresence = new TrayPresence(this);
+    connect(trayPresence, &TrayPresence::availabilityChanged, this, [this](bool available) {
+        if (!available && isHidden()) {
+            showMinimized();
+        }
+    });
+    QTimer::singleShot(0, trayPresence, &TrayPresence::checkFallback);
+    updateTray();
 }
 
 void MainWindow::setINDIServerIndicator(bool online)
@@ -339,7 +350,9 @@ void MainWindow::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     setTrayAttention(false);
     // After the window is on the screen, where the check's wait delays nothing.
-    QTimer::singleShot(0, trayPresence, &TrayPresence::checkFallback);
+    if (trayPresence) {
+        QTimer::singleShot(0, trayPresence, &TrayPresence::checkFallback);
+    }
 }
 
 void MainWindow::changeEvent(QEvent *event)
@@ -392,6 +405,10 @@ void MainWindow::toggleFromTray()
 
 void MainWindow::updateTray()
 {
+    // The item comes once the window is shown.
+    if (!trayItem) {
+        return;
+    }
     TrayState state;
     state.managerOnline = shownManagerOnline.value_or(false);
     state.serverOnline = shownServerOnline.value_or(false);

@@ -29,6 +29,7 @@ class KStatusNotifierItem;
 class ManagerLog;
 class QAction;
 class QCloseEvent;
+class QMenu;
 class QNetworkAccessManager;
 class QShowEvent;
 class QUrl;
@@ -128,6 +129,8 @@ private:
     // Hides the window into the tray, or minimises it where no tray could bring it back.
     void hideWindow();
     void toggleFromTray();
+    // The tray item with its menu, made once the window is shown.
+    void createTrayItem(QMenu *trayMenu);
     // Writes to the tray item only what differs from what it shows already.
     void updateTray();
     void setTrayAttention(bool attention);
