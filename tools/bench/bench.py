@@ -619,6 +619,7 @@ class Bench:
             ("Telvane, no web manager", "Telvane", dict(launch=False)),
             ("bare KF6 window", "Bench window", dict(argv=[window])),
             ("bare KF6 + Qt Network", "Bench window", dict(argv=[window + "-network"])),
+            ("bare, Telvane's libraries", "Bench window", dict(argv=[window + "-all"])),
             ("bare KF6 + menu bar", "Bench window", dict(argv=[window, "--menu"])),
             ("bare KF6 + tray icon", "Bench window", dict(argv=[window, "--tray"])),
         ]
@@ -670,8 +671,10 @@ class Bench:
             "    Telvane against the bare KF6 window: %.2fx; against it with Qt Network: %.2fx"
             % (telvane / result["bare KF6 window"]["median"], telvane / result["bare KF6 + Qt Network"]["median"])
         )
+        self.say("    Telvane against the bare window linked to all of Telvane's libraries: %.2fx" % (telvane / result["bare, Telvane's libraries"]["median"]))
         result["ratio_bare"] = telvane / result["bare KF6 window"]["median"]
         result["ratio_bare_network"] = telvane / result["bare KF6 + Qt Network"]["median"]
+        result["ratio_bare_all_libraries"] = telvane / result["bare, Telvane's libraries"]["median"]
         for name in ("Telvane", "Telvane, no web manager"):
             if marks[name]:
                 text = "; ".join("%s at %.0f ms" % (mark, statistics.median(values)) for mark, values in marks[name].items())
@@ -698,7 +701,12 @@ class Bench:
             "exec": "the event loop begins",
         }
         window = os.path.join(self.tools, "bench-window")
-        programs = [("Telvane", [self.telvane], "Telvane"), ("bare", [window], "Bench window"), ("bare + Network", [window + "-network"], "Bench window")]
+        programs = [
+            ("Telvane", [self.telvane], "Telvane"),
+            ("bare", [window], "Bench window"),
+            ("bare + Network", [window + "-network"], "Bench window"),
+            ("bare, all libraries", [window + "-all"], "Bench window"),
+        ]
         steps = {program: {} for program, _, _ in programs}
         for run in range(runs):
             for program, argv, title in programs:
@@ -734,12 +742,14 @@ class Bench:
                         steps[program].setdefault(what, []).append(1000 * (stamp - started))
         medians = {program: {what: statistics.median(values) for what, values in found.items()} for program, found in steps.items()}
         self.say("    Start-up step by step (ms after exec, medians of %d runs with a tracer preloaded; Telvane with its own web manager):" % runs)
-        self.say("      %-38s %9s %9s %15s" % ("", "Telvane", "bare", "bare + Network"))
+        widths = [max(9, len(program)) for program, _, _ in programs]
+        self.say("      %-38s %s" % ("", " ".join("%*s" % (width, program) for width, (program, _, _) in zip(widths, programs))))
         for what, _ in sorted(medians["Telvane"].items(), key=lambda item: item[1]):
-            self.say(
-                "      %-38s %s"
-                % (names[what], " ".join(("%9.1f" if program != "bare + Network" else "%15.1f") % medians[program][what] if what in medians[program] else ("%9s" if program != "bare + Network" else "%15s") % "-" for program, _, _ in programs))
-            )
+            cells = []
+            for width, (program, _, _) in zip(widths, programs):
+                value = medians[program].get(what)
+                cells.append("%*.1f" % (width, value) if value is not None else "%*s" % (width, "-"))
+            self.say("      %-38s %s" % (names[what], " ".join(cells)))
         return medians
 
     @staticmethod
