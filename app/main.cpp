@@ -17,8 +17,36 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#ifdef HAVE_FONTCONFIG
+#    include <fontconfig/fontconfig.h>
+#    include <pthread.h>
+#endif
+
+namespace
+{
+// Reading the font configuration takes milliseconds that the window would wait for
+// when it first measures its texts. A second thread reads it while the application
+// connects to the display, and Qt then finds it read. FcInit() may run on any thread;
+// a second caller meanwhile reads a copy of its own and keeps the first. Without a
+// thread, Qt reads it as before.
+void readFontConfigurationMeanwhile()
+{
+#ifdef HAVE_FONTCONFIG
+    pthread_t thread;
+    const auto read = [](void *) -> void * {
+        FcInit();
+        return nullptr;
+    };
+    if (pthread_create(&thread, nullptr, read, nullptr) == 0) {
+        pthread_detach(thread);
+    }
+#endif
+}
+}
+
 int main(int argc, char *argv[])
 {
+    readFontConfigurationMeanwhile();
     QApplication app(argc, argv);
     KLocalizedString::setApplicationDomain(QByteArrayLiteral("telvane"));
 
