@@ -435,11 +435,11 @@ class Bench:
 
     # --- (b) the burst --------------------------------------------------------------
 
-    def burst(self):
+    def burst_once(self, run):
         count = self.options.burst_lines
         lines = burst_module()
         last = lines.burst_line(count - 1).rstrip(b"\n")
-        self.progress("(b) burst of %d lines: into a file through a pipe" % count)
+        self.progress("(b) burst %d of %d, %d lines: into a file through a pipe" % (run + 1, self.options.burst_runs, count))
 
         def ends_with_last_line(path):
             # Cut lines only gain line ends, so the tail without them must end in the
@@ -463,7 +463,7 @@ class Bench:
             return started, None
 
         # The floor: the same stand-in piped into a file.
-        floor_home = os.path.join(self.work, "burst-pipe")
+        floor_home = os.path.join(self.work, "burst-pipe-%d" % run)
         os.makedirs(floor_home)
         floor_file = os.path.join(floor_home, "out.txt")
         start_file = os.path.join(floor_home, "start.txt")
@@ -472,9 +472,9 @@ class Bench:
         _, floor_seconds = until_last_line(floor_file, start_file, 120)
         self.end(pipe)
 
-        self.progress("(b) burst of %d lines: through Telvane into its log file" % count)
+        self.progress("(b) burst %d of %d, %d lines: through Telvane into its log file" % (run + 1, self.options.burst_runs, count))
         port = free_port()
-        home = self.home("burst", port, launch=True, log_file=True)
+        home = self.home("burst-%d" % run, port, launch=True, log_file=True)
         start_file = os.path.join(home, "start.txt")
         requests = os.path.join(home, "requests.txt")
         telvane = self.telvane_process(
@@ -522,24 +522,11 @@ class Bench:
         during = [stamp for stamp in polls if started - 1.5 <= stamp <= end_window]
         gaps = [b - a for a, b in zip(during, during[1:])]
         longest_gap = max(gaps) if gaps else None
+        # Two copies of the burst a run: not kept for the next.
+        shutil.rmtree(floor_home, ignore_errors=True)
+        os.remove(log)
 
-        self.say("(b) Burst of %d lines of 100 bytes from the web manager" % count)
-        if seconds is None:
-            self.say("    Telvane, until the last line is in its log file: not within %d s" % self.options.burst_timeout)
-        else:
-            self.say("    Telvane, until the last line is in its log file: %8.2f s" % seconds)
-        self.say("    the same stand-in piped into a file (floor):       %8.2f s" % floor_seconds)
-        if seconds is not None and floor_seconds:
-            self.say("    ratio: %.1fx" % (seconds / floor_seconds))
-        self.say("    lines intact: %d of %d (%d out of order); lines cut or changed: %d" % (intact, count, out_of_order, broken))
-        self.say("    Telvane's memory: %d KiB before the burst, peak (VmHWM) %d KiB, %d KiB after" % (rss_before, rss_peak, rss_after))
-        if longest_gap is None:
-            self.say("    longest gap between two status polls: no polls during the burst")
-        else:
-            self.say("    longest gap between two status polls during the burst: %.2f s (%d polls)" % (longest_gap, len(during)))
-        self.say()
-        self.results["burst"] = dict(
-            lines=count,
+        return dict(
             telvane_seconds=seconds,
             pipe_seconds=floor_seconds,
             ratio=(seconds / floor_seconds) if seconds and floor_seconds else None,
@@ -550,7 +537,44 @@ class Bench:
             rss_peak_kib=rss_peak,
             rss_after_kib=rss_after,
             longest_poll_gap_seconds=longest_gap,
+            polls=len(during),
         )
+
+    def burst(self):
+        count = self.options.burst_lines
+        runs = [self.burst_once(run) for run in range(self.options.burst_runs)]
+
+        def median(key):
+            values = [run[key] for run in runs if run[key] is not None]
+            return statistics.median(values) if values else None
+
+        def listed(key, form):
+            return ", ".join(form % run[key] if run[key] is not None else "-" for run in runs)
+
+        self.say("(b) Burst of %d lines of 100 bytes from the web manager (%d runs, each against its own floor)" % (count, len(runs)))
+        seconds, floor_seconds, ratio = median("telvane_seconds"), median("pipe_seconds"), median("ratio")
+        if seconds is None:
+            self.say("    Telvane, until the last line is in its log file: not within %d s" % self.options.burst_timeout)
+        else:
+            self.say("    Telvane, until the last line is in its log file: %8.2f s median (%s)" % (seconds, listed("telvane_seconds", "%.2f")))
+        self.say("    the same stand-in piped into a file (floor):       %8.2f s median (%s)" % (floor_seconds, listed("pipe_seconds", "%.2f")))
+        if ratio is not None:
+            self.say("    ratio: %.2fx median of the runs (%s)" % (ratio, listed("ratio", "%.2f")))
+        self.say(
+            "    lines intact: %s of %d; out of order: %s; lines cut or changed: %s"
+            % (listed("intact", "%d"), count, listed("out_of_order", "%d"), listed("cut_or_changed", "%d"))
+        )
+        self.say(
+            "    Telvane's memory: %d KiB before the burst, peak (VmHWM) %d KiB, %d KiB after (medians)"
+            % (median("rss_before_kib"), median("rss_peak_kib"), median("rss_after_kib"))
+        )
+        gaps = [run["longest_poll_gap_seconds"] for run in runs if run["longest_poll_gap_seconds"] is not None]
+        if not gaps:
+            self.say("    longest gap between two status polls: no polls during the bursts")
+        else:
+            self.say("    longest gap between two status polls during the bursts: %.2f s (%s)" % (max(gaps), listed("longest_poll_gap_seconds", "%.2f")))
+        self.say()
+        self.results["burst"] = dict(lines=count, telvane_seconds=seconds, pipe_seconds=floor_seconds, ratio=ratio, runs=runs)
 
     # --- (e) the tray's D-Bus traffic -------------------------------------------------
 
@@ -806,15 +830,16 @@ def main():
     parser.add_argument("--window-seconds", type=int, help="(a): the length of each")
     parser.add_argument("--memory-minutes", type=float, help="(d): when the last sample is taken")
     parser.add_argument("--burst-lines", type=int, default=1000000, help="(b): lines of the burst")
+    parser.add_argument("--burst-runs", type=int, help="(b): how many bursts, each against its own floor")
     given = parser.parse_args()
     options = argparse.Namespace(**vars(given))
     if options.quick:
         options.windows, options.window_seconds, options.warm_up, options.memory_minutes = 3, 40, 10, 4
-        options.startup_runs, options.burst_timeout, options.tray_seconds = 5, 150, 20
+        options.startup_runs, options.burst_timeout, options.tray_seconds, options.burst_runs = 5, 150, 20, 3
     else:
         options.windows, options.window_seconds, options.warm_up, options.memory_minutes = 5, 60, 15, 30
-        options.startup_runs, options.burst_timeout, options.tray_seconds = 11, 300, 60
-    for name in ("windows", "window_seconds", "memory_minutes"):
+        options.startup_runs, options.burst_timeout, options.tray_seconds, options.burst_runs = 11, 300, 60, 5
+    for name in ("windows", "window_seconds", "memory_minutes", "burst_runs"):
         if getattr(given, name) is not None:
             setattr(options, name, getattr(given, name))
 
