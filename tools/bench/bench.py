@@ -76,6 +76,20 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
 
 
+def thread_run_ns(pid):
+    """Nanoseconds each thread has run, from the scheduler's own count: finer than
+    utime + stime, but a thread that ends takes its share along."""
+    times = {}
+    folder = "/proc/%d/task" % pid
+    for tid in os.listdir(folder):
+        try:
+            with open(os.path.join(folder, tid, "schedstat")) as file:
+                times[tid] = int(file.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass
+    return times
+
+
 def memory_kib(pid, key):
     with open("/proc/%d/status" % pid) as file:
         for line in file:
@@ -361,13 +375,16 @@ class Bench:
         per_window = {name: [] for name in names}
         gets = {name: 0 for name in names}
         total = {name: 0.0 for name in names}
+        run_ns = {name: 0 for name in names}
         elapsed = 0.0
         log_lines_before = self.count_lines(self.log_file(self.polling["real use"]["home"]))
         for _ in range(windows):
             start_wall = time.time()
             start = time.monotonic()
             before = {name: cpu_seconds(self.polling[name]["process"].pid) for name in names}
+            threads_before = {name: thread_run_ns(self.polling[name]["process"].pid) for name in names}
             time.sleep(length)
+            threads_after = {name: thread_run_ns(self.polling[name]["process"].pid) for name in names}
             after = {name: cpu_seconds(self.polling[name]["process"].pid) for name in names}
             seconds = time.monotonic() - start
             end_wall = time.time()
@@ -376,6 +393,7 @@ class Bench:
                 used = after[name] - before[name]
                 total[name] += used
                 per_window[name].append(100.0 * used / seconds)
+                run_ns[name] += sum(ns - threads_before[name].get(tid, 0) for tid, ns in threads_after[name].items())
                 gets[name] += sum(1 for stamp in self.request_times(self.polling[name]["requests"], "/api/") if start_wall <= stamp < end_wall)
 
         log_lines = self.count_lines(self.log_file(self.polling["real use"]["home"])) - log_lines_before
@@ -385,7 +403,9 @@ class Bench:
         for name in names:
             overall = 100.0 * total[name] / elapsed
             median = statistics.median(per_window[name])
-            result[name] = dict(windows=per_window[name], median=median, overall=overall, gets_per_second=gets[name] / elapsed)
+            result[name] = dict(
+                windows=per_window[name], median=median, overall=overall, gets_per_second=gets[name] / elapsed, scheduler=100.0 * run_ns[name] / 1e9 / elapsed
+            )
             self.say(
                 "    %-16s %s %7.2f%% %7.2f%% %7.1f"
                 % (name, " ".join("%6.2f%%" % value for value in per_window[name]), median, overall, gets[name] / elapsed)
@@ -400,6 +420,16 @@ class Bench:
             )
         self.say("    real use wrote %.1f lines a second into its log file" % (log_lines / elapsed))
         self.say("    (utime+stime from /proc/PID/stat, %d ticks a second; web managers not counted)" % CLOCK_TICKS)
+        self.say(
+            "    the scheduler's own count (ns, threads alive at the end of each window): %s"
+            % ", ".join("%s %.3f%%" % (name, result[name]["scheduler"]) for name in names)
+        )
+        for name in ("real use", "polling only"):
+            result[name]["ratio_scheduler"] = result[name]["scheduler"] / floor["scheduler"] if floor["scheduler"] else float("inf")
+        self.say(
+            "    against the minimal poller by that count: real use %.2fx, polling only %.2fx"
+            % (result["real use"]["ratio_scheduler"], result["polling only"]["ratio_scheduler"])
+        )
         self.say()
         self.results["idle_cpu"] = result
 
