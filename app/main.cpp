@@ -20,18 +20,28 @@
 #ifdef HAVE_FONTCONFIG
 #    include <fontconfig/fontconfig.h>
 #    include <pthread.h>
+
+#    include <clocale>
 #endif
 
 namespace
 {
 // Reading the font configuration takes milliseconds that the window would wait for
 // when it first measures its texts. A second thread reads it while the application
-// connects to the display, and Qt then finds it read. FcInit() may run on any thread;
-// a second caller meanwhile reads a copy of its own and keeps the first. Without a
-// thread, Qt reads it as before.
+// connects to the display, and Qt then usually finds it read. FcInit() may run on any
+// thread; a second caller meanwhile reads a copy of its own and keeps the first.
 void readFontConfigurationMeanwhile()
 {
 #ifdef HAVE_FONTCONFIG
+    // fontconfig reads the environment and the locale meanwhile. The application's
+    // constructor sets the locale again as it is set here (a character set other
+    // than UTF-8 becomes C.UTF-8, which leaves numbers alone), and it takes a desktop
+    // launcher's DESKTOP_STARTUP_ID out of the environment: with one, Qt reads the
+    // configuration itself, as before.
+    if (qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID")) {
+        return;
+    }
+    setlocale(LC_ALL, "");
     pthread_t thread;
     const auto read = [](void *) -> void * {
         FcInit();
