@@ -133,7 +133,7 @@ private Q_SLOTS:
     }
 
     // Registering with the tray host waits on the session bus: it comes after the
-    // window is on the screen, and the item is there when the constructor ends.
+    // window is shown, and the item is there when the constructor ends.
     void trayItemMadeAfterShow()
     {
         struct FirstShow : QObject
@@ -156,7 +156,9 @@ private Q_SLOTS:
         QVERIFY(!firstShow.trayItemThen);
         auto *tray = window.findChild<KStatusNotifierItem *>();
         QVERIFY(tray);
-        QCOMPARE(tray->contextMenu()->actions().constLast()->text(), QStringLiteral("Quit"));
+        // Made with a shown window as its parent, it would show and hide it by itself
+        // too, on top of toggleFromTray.
+        QVERIFY(!tray->associatedWindow());
     }
 
     void trayClickShowsWindow_data()

@@ -47,9 +47,10 @@ QProcessEnvironment familyEnvironment();
 // dies, however it dies (Linux, FreeBSD). Runs between fork and exec.
 void dieWithParent();
 
-// Also for setChildProcessModifier: the child's standard output pipe holds 1 MiB
-// instead of the kernel's 64 KiB, so that a burst of output keeps flowing while the
-// log takes in what came before, instead of stopping the child at every 64 KiB (Linux).
+// Also for setChildProcessModifier, for a child whose output is read through a pipe
+// (QProcess's separate or merged channels): that pipe holds 1 MiB instead of the
+// kernel's 64 KiB, so that a burst of output keeps flowing while the log takes in
+// what came before, instead of stopping the child at every 64 KiB (Linux).
 constexpr int outputPipeSize = 1 << 20;
 void enlargeOutputPipe();
 

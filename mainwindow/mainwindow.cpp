@@ -386,7 +386,8 @@ void MainWindow::followSecondStarts(KDBusService &service)
 
 void MainWindow::hideWindow()
 {
-    if (trayPresence->available()) {
+    // Until the tray item is made, nothing could bring a hidden window back.
+    if (trayPresence && trayPresence->available()) {
         hide();
     } else {
         showMinimized();
