@@ -501,6 +501,8 @@ class Bench:
         pipe = self.start(["/bin/sh", "-c", 'exec "$0" --port "$1" 2>&1 | cat >"$2"', STANDIN, str(free_port()), floor_file], env)
         _, floor_seconds = until_last_line(floor_file, start_file, 120)
         self.end(pipe)
+        # Its 100 MB must not be written back to disk during Telvane's burst.
+        shutil.rmtree(floor_home, ignore_errors=True)
 
         self.progress("(b) burst %d of %d, %d lines: through Telvane into its log file" % (run + 1, self.options.burst_runs, count))
         port = free_port()
@@ -552,8 +554,7 @@ class Bench:
         during = [stamp for stamp in polls if started - 1.5 <= stamp <= end_window]
         gaps = [b - a for a, b in zip(during, during[1:])]
         longest_gap = max(gaps) if gaps else None
-        # Two copies of the burst a run: not kept for the next.
-        shutil.rmtree(floor_home, ignore_errors=True)
+        # Not kept for the next run.
         os.remove(log)
 
         return dict(
@@ -574,22 +575,26 @@ class Bench:
         count = self.options.burst_lines
         runs = [self.burst_once(run) for run in range(self.options.burst_runs)]
 
+        # A burst that did not end within the time-out counts as the slowest.
         def median(key):
-            values = [run[key] for run in runs if run[key] is not None]
-            return statistics.median(values) if values else None
+            values = [run[key] if run[key] is not None else float("inf") for run in runs]
+            return statistics.median(values)
+
+        def shown(value, form):
+            return form % value if value != float("inf") else "not within %d s" % self.options.burst_timeout
 
         def listed(key, form):
             return ", ".join(form % run[key] if run[key] is not None else "-" for run in runs)
 
         self.say("(b) Burst of %d lines of 100 bytes from the web manager (%d runs, each against its own floor)" % (count, len(runs)))
         seconds, floor_seconds, ratio = median("telvane_seconds"), median("pipe_seconds"), median("ratio")
-        if seconds is None:
-            self.say("    Telvane, until the last line is in its log file: not within %d s" % self.options.burst_timeout)
-        else:
-            self.say("    Telvane, until the last line is in its log file: %8.2f s median (%s)" % (seconds, listed("telvane_seconds", "%.2f")))
-        self.say("    the same stand-in piped into a file (floor):       %8.2f s median (%s)" % (floor_seconds, listed("pipe_seconds", "%.2f")))
-        if ratio is not None:
-            self.say("    ratio: %.2fx median of the runs (%s)" % (ratio, listed("ratio", "%.2f")))
+        finished = sum(1 for run in runs if run["telvane_seconds"] is not None)
+        self.say(
+            "    Telvane, until the last line is in its log file: %s median (%s; %d of %d finished)"
+            % (shown(seconds, "%.2f s"), listed("telvane_seconds", "%.2f"), finished, len(runs))
+        )
+        self.say("    the same stand-in piped into a file (floor):       %s median (%s)" % (shown(floor_seconds, "%.2f s"), listed("pipe_seconds", "%.2f")))
+        self.say("    ratio: %s median of the runs (%s)" % (shown(ratio, "%.2fx"), listed("ratio", "%.2f")))
         self.say(
             "    lines intact: %s of %d; out of order: %s; lines cut or changed: %s"
             % (listed("intact", "%d"), count, listed("out_of_order", "%d"), listed("cut_or_changed", "%d"))
@@ -604,7 +609,10 @@ class Bench:
         else:
             self.say("    longest gap between two status polls during the bursts: %.2f s (%s)" % (max(gaps), listed("longest_poll_gap_seconds", "%.2f")))
         self.say()
-        self.results["burst"] = dict(lines=count, telvane_seconds=seconds, pipe_seconds=floor_seconds, ratio=ratio, runs=runs)
+        def known(value):
+            return None if value == float("inf") else value
+
+        self.results["burst"] = dict(lines=count, telvane_seconds=known(seconds), pipe_seconds=known(floor_seconds), ratio=known(ratio), runs=runs)
 
     # --- (e) the tray's D-Bus traffic -------------------------------------------------
 
@@ -759,7 +767,7 @@ class Bench:
             ("Telvane", [self.telvane], "Telvane"),
             ("bare", [window], "Bench window"),
             ("bare + Network", [window + "-network"], "Bench window"),
-            ("bare, all libraries", [window + "-all"], "Bench window"),
+            ("bare, Telvane's libraries", [window + "-all"], "Bench window"),
         ]
         steps = {program: {} for program, _, _ in programs}
         for run in range(runs):

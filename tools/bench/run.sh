@@ -30,7 +30,8 @@ else
 fi
 folder="$1"
 shift
-# The scratch homes, log files and burst output stay on disk, as a user's would.
+# The scratch homes, log files and burst output are on disk, as a user's would be
+# (each burst's files go once it is counted).
 rm -rf "$folder/work"
 mkdir -p "$folder/work"
 set -- python3 "$here/bench.py" --telvane "$folder/telvane/bin/telvane" --tools "$folder/tools" \
