@@ -310,12 +310,7 @@ LogFileWriter::Change LogFileWriter::write(const QString &path, const QString &e
         keep(line.mid(qMax<qint64>(written, 0)));
         return fail();
     }
-    if (wasFailing) {
-        failing = false;
-        droppedEntries = std::exchange(droppedSinceFailure, 0);
-        return Change::Recovered;
-    }
-    return Change::None;
+    return wasFailing ? recover() : Change::None;
 }
 
 void LogFileWriter::close()
@@ -333,9 +328,7 @@ LogFileWriter::Change LogFileWriter::retry()
         sinceFailure.start();
         return Change::None;
     }
-    failing = false;
-    droppedEntries = std::exchange(droppedSinceFailure, 0);
-    return Change::Recovered;
+    return recover();
 }
 
 bool LogFileWriter::open()
@@ -394,4 +387,11 @@ LogFileWriter::Change LogFileWriter::fail()
     failing = true;
     sinceFailure.start();
     return Change::Failed;
+}
+
+LogFileWriter::Change LogFileWriter::recover()
+{
+    failing = false;
+    droppedEntries = std::exchange(droppedSinceFailure, 0);
+    return Change::Recovered;
 }

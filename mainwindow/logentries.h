@@ -176,6 +176,8 @@ private:
     bool writeBacklog();
     void keep(QByteArray line);
     Change fail();
+    // Written again: what was dropped meanwhile is counted for the message.
+    Change recover();
 
     QFile file;
     QString currentPath;
