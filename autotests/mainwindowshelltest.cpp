@@ -1,9 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Telvane developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
+#include "fakewebmanager.h"
 #include "icontheme.h"
 #include "mainwindowtestaccess.h"
 #include "managerlog.h"
+#include "messagebox.h"
+#include "options.h"
 #include "profilebox.h"
 #include "testenvironment.h"
 #include "testhelpers.h"
@@ -159,6 +162,63 @@ private Q_SLOTS:
         // Made with a shown window as its parent, it would show and hide it by itself
         // too, on top of toggleFromTray.
         QVERIFY(!tray->associatedWindow());
+    }
+
+    // The start-up check waits for the web manager's answers, and meanwhile the shown
+    // window is painted; the tray item registers with the tray host after it, yet
+    // before the check asks whether to quit the web manager it found.
+    void trayItemMadeAfterFirstPaint()
+    {
+        FakeWebManager manager;
+        manager.serveStopped();
+        Options::setManagerPortNumber(QString::number(manager.port()));
+        const auto restorePort = qScopeGuard([] {
+            Options::setManagerPortNumber(QString::number(TestEnvironment::closedPort()));
+        });
+        const auto trayItemMade = []() {
+            const auto windows = QApplication::topLevelWidgets();
+            return std::any_of(windows.begin(), windows.end(), [](QWidget *widget) {
+                return qobject_cast<MainWindow *>(widget) && widget->findChild<KStatusNotifierItem *>();
+            });
+        };
+        struct FirstPaint : QObject
+        {
+            std::function<bool()> trayItemMade;
+            std::optional<bool> trayItemThen;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                auto *widget = qobject_cast<QWidget *>(watched);
+                if (event->type() == QEvent::Paint && widget && qobject_cast<MainWindow *>(widget->window()) && !trayItemThen) {
+                    trayItemThen = trayItemMade();
+                }
+                return false;
+            }
+        } firstPaint;
+        firstPaint.trayItemMade = trayItemMade;
+        std::optional<bool> trayItemAtQuestion;
+        MessageBox::setAnswerer([&](const MessageRequest &request) {
+            environment->messages.append(request);
+            if (!trayItemAtQuestion) {
+                trayItemAtQuestion = trayItemMade();
+            }
+            return MessageAnswer{};
+        });
+        const auto restoreAnswerer = qScopeGuard([this] {
+            MessageBox::setAnswerer([this](const MessageRequest &request) {
+                environment->messages.append(request);
+                return MessageAnswer{};
+            });
+        });
+        environment->messages.clear();
+
+        qApp->installEventFilter(&firstPaint);
+        MainWindow window;
+        qApp->removeEventFilter(&firstPaint);
+
+        QCOMPARE(firstPaint.trayItemThen, std::optional<bool>(false));
+        QVERIFY(TestHelpers::messageTexts(environment->messages)
+                    .contains(QStringLiteral("Alert, an INDI Webmanager is already running on this computer.  Do you want to quit it?")));
+        QCOMPARE(trayItemAtQuestion, std::optional<bool>(true));
     }
 
     void trayClickShowsWindow_data()

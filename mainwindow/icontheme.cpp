@@ -64,3 +64,23 @@ QIcon glyphIcon(const QString &name, bool dark, bool svgReadable)
     // Never a blank button: the style has a picture of its own for each.
     return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : QApplication::style()->standardIcon(styleFallback(name));
 }
+
+ImagePluginsLoadedMeanwhile::ImagePluginsLoadedMeanwhile()
+    : started(pthread_create(
+                  &thread,
+                  nullptr,
+                  [](void *) -> void * {
+                      QImageReader(QStringLiteral(":/media/icons/red.png")).format();
+                      return nullptr;
+                  },
+                  nullptr)
+              == 0)
+{
+}
+
+ImagePluginsLoadedMeanwhile::~ImagePluginsLoadedMeanwhile()
+{
+    if (started) {
+        pthread_join(thread, nullptr);
+    }
+}

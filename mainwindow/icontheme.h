@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QString>
 
+#include <pthread.h>
+
 class QWidget;
 
 // Dark window backgrounds (HSL lightness 99 or less) get the light "-dark" glyphs.
@@ -26,3 +28,19 @@ bool svgImagesReadable();
 // (the glyphs are named after them) when SVG cannot be read, or else the style's
 // nearest standard icon.
 QIcon glyphIcon(const QString &name, bool dark, bool svgReadable = svgImagesReadable());
+
+// The first image read (an icon of the window's menu bar) asks every image format
+// plugin whether it reads PNG, which loads each plugin with its libraries: a few
+// milliseconds, many more where dozens are installed. This loads them on a second
+// thread meanwhile; an image read on the way waits for them. Waited for when it goes.
+class ImagePluginsLoadedMeanwhile
+{
+public:
+    ImagePluginsLoadedMeanwhile();
+    ~ImagePluginsLoadedMeanwhile();
+    Q_DISABLE_COPY_MOVE(ImagePluginsLoadedMeanwhile)
+
+private:
+    pthread_t thread;
+    const bool started;
+};

@@ -53,6 +53,7 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden, KDBusService *service)
     , ui(new Ui::MainWindow)
 {
     setWindowTitle(i18n("Telvane"));
+    imagePlugins.emplace();
     ui->setupUi(this);
     ui->webManagerLog->setMaximumBlockCount(maximumLogViewParagraphs);
     managerLog = new ManagerLog(ui->webManagerLog, this);
@@ -180,8 +181,6 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden, KDBusService *service)
         followSecondStarts(*service);
     }
     show();
-    // After show(): registering with the tray host waits on the session bus.
-    createTrayItem(trayMenu);
 
     // Read before the window existed; the defaults stand in for what could not be.
     if (const QString problem = unreadableSettingsMessage(); !problem.isEmpty()) {
@@ -192,7 +191,12 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden, KDBusService *service)
     setINDIServerIndicator(false);
     setWebManagerIndicator(false);
 
-    if (isWebManagerOnline()) {
+    // While the check waits for its answers, the shown window gets painted. The tray
+    // item comes after it, since registering with the tray host waits on the session
+    // bus, and before anything that may ask or open a dialog.
+    const bool managerAlreadyRunning = isWebManagerOnline();
+    createTrayItem(trayMenu);
+    if (managerAlreadyRunning) {
         stopWebManager();
     }
 

@@ -758,6 +758,7 @@ class Bench:
             "window": "the main window's constructor begins",
             "show": "the constructor shows the window",
             "mapped": "the window is mapped",
+            "painted": "the window is first painted",
             "welcome block": "the welcome block is logged",
             "web manager started": "the web manager is started",
             "exec": "the event loop begins",

@@ -3,11 +3,12 @@
 
 /* Preloaded into Telvane by the start-up benchmark: notes when main() creates the
  * application, when the main window's constructor begins, when it first shows the
- * window and when the event loop starts, as CLOCK_MONOTONIC seconds in the file
+ * window, when it is first painted and when the event loop starts, as CLOCK_MONOTONIC seconds in the file
  * named by BENCH_TRACE. Each wrapper hands the call on to Qt unchanged.
  * The names are the Itanium C++ names of the Qt functions that Telvane calls. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <link.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
@@ -70,7 +71,36 @@ void _ZN11QMainWindowC1EP7QWidget6QFlagsIN2Qt10WindowTypeEE(void *self, void *pa
     mainWindow("_ZN11QMainWindowC1EP7QWidget6QFlagsIN2Qt10WindowTypeEE", self, parent, flags);
 }
 
-/* QWidget::show() */
+/* Whether an address lies in the program itself rather than in a library: Qt's
+ * widgets call show() on parts of their own too (the menu bar's extension button). */
+struct Search
+{
+    const void *address;
+    int found;
+};
+
+static int searchProgram(struct dl_phdr_info *info, size_t size, void *data)
+{
+    (void)size;
+    struct Search *search = data;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr) *segment = &info->dlpi_phdr[i];
+        const char *start = (const char *)(info->dlpi_addr + segment->p_vaddr);
+        if (segment->p_type == PT_LOAD && (const char *)search->address >= start && (const char *)search->address < start + segment->p_memsz) {
+            search->found = 1;
+        }
+    }
+    return 1; /* the first object listed is the program */
+}
+
+static int inProgram(const void *address)
+{
+    struct Search search = {address, 0};
+    dl_iterate_phdr(searchProgram, &search);
+    return search.found;
+}
+
+/* QWidget::show(), the first call from the program itself */
 void _ZN7QWidget4showEv(void *self)
 {
     static void (*original)(void *);
@@ -78,12 +108,29 @@ void _ZN7QWidget4showEv(void *self)
     if (!original) {
         original = (void (*)(void *))next("_ZN7QWidget4showEv");
     }
-    if (!seen++) {
+    const int first = !seen && inProgram(__builtin_return_address(0));
+    if (first) {
+        seen = 1;
         note("show");
     }
     original(self);
-    if (seen == 1) {
+    if (first) {
         note("show-done");
+    }
+}
+
+/* QBackingStore::flush(const QRegion &, QWindow *, const QPoint &): a painted
+ * window reaches the screen */
+void _ZN13QBackingStore5flushERK7QRegionP7QWindowRK6QPoint(void *self, const void *region, void *window, const void *offset)
+{
+    static void (*original)(void *, const void *, void *, const void *);
+    static int seen;
+    if (!original) {
+        original = (void (*)(void *, const void *, void *, const void *))next("_ZN13QBackingStore5flushERK7QRegionP7QWindowRK6QPoint");
+    }
+    original(self, region, window, offset);
+    if (!seen++) {
+        note("painted");
     }
 }
 
