@@ -53,8 +53,13 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden, KDBusService *service)
     , ui(new Ui::MainWindow)
 {
     setWindowTitle(i18n("Telvane"));
-    imagePlugins.emplace();
-    ui->setupUi(this);
+    {
+        // Started after the window's first event, whose accessibility set-up looks for
+        // plugins too (one lookup waits for the other), and done by the end of the
+        // form, whose menu bar reads the first image.
+        const ImagePluginsLoadedMeanwhile imagePlugins;
+        ui->setupUi(this);
+    }
     ui->webManagerLog->setMaximumBlockCount(maximumLogViewParagraphs);
     managerLog = new ManagerLog(ui->webManagerLog, this);
     connect(managerLog, &ManagerLog::processOutputEntry, this, qOverload<QString>(&MainWindow::appendManagerLogEntry));

@@ -5,7 +5,6 @@
 
 #include "childprocesses.h"
 #include "hostentries.h"
-#include "icontheme.h"
 #include "supervision.h"
 #include "webmanagerclient.h"
 
@@ -163,9 +162,6 @@ private:
     void logRequestFailure(const QString &line);
 
     Ui::MainWindow *ui;
-    // Started after the window's first event, whose accessibility set-up looks for
-    // plugins too: one lookup waits for the other.
-    std::optional<ImagePluginsLoadedMeanwhile> imagePlugins;
     bool webManagerStarted = false;
     QPointer<QProcess> webManagerProcess;
     QSize compactSize;

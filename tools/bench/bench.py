@@ -729,14 +729,27 @@ class Bench:
             result[name] = dict(runs=values, median=statistics.median(values))
             self.say("    %-26s %8.1f %8.1f %8.1f" % (name, statistics.median(values), min(values), max(values)))
         telvane = result["Telvane"]["median"]
+
+        def paired(floor):
+            # Each round runs every program once, one after the other: the ratio within
+            # a round leaves out what the machine did between rounds.
+            return statistics.median(t / f for t, f in zip(times["Telvane"], times[floor]))
+
         self.say(
             "    Telvane against the bare KF6 window: %.2fx; against it with Qt Network: %.2fx"
             % (telvane / result["bare KF6 window"]["median"], telvane / result["bare KF6 + Qt Network"]["median"])
         )
         self.say("    Telvane against the bare window linked to all of Telvane's libraries: %.2fx" % (telvane / result["bare, Telvane's libraries"]["median"]))
+        self.say(
+            "    the same, as medians of the ratios within each round: %.2fx, %.2fx and %.2fx"
+            % (paired("bare KF6 window"), paired("bare KF6 + Qt Network"), paired("bare, Telvane's libraries"))
+        )
         result["ratio_bare"] = telvane / result["bare KF6 window"]["median"]
         result["ratio_bare_network"] = telvane / result["bare KF6 + Qt Network"]["median"]
         result["ratio_bare_all_libraries"] = telvane / result["bare, Telvane's libraries"]["median"]
+        result["paired_ratio_bare"] = paired("bare KF6 window")
+        result["paired_ratio_bare_network"] = paired("bare KF6 + Qt Network")
+        result["paired_ratio_bare_all_libraries"] = paired("bare, Telvane's libraries")
         for name in ("Telvane", "Telvane, no web manager"):
             if marks[name]:
                 text = "; ".join("%s at %.0f ms" % (mark, statistics.median(values)) for mark, values in marks[name].items())
@@ -870,6 +883,7 @@ def main():
     parser.add_argument("--memory-minutes", type=float, help="(d): when the last sample is taken")
     parser.add_argument("--burst-lines", type=int, default=1000000, help="(b): lines of the burst")
     parser.add_argument("--burst-runs", type=int, help="(b): how many bursts, each against its own floor")
+    parser.add_argument("--startup-runs", type=int, help="(c): how many runs of each program")
     given = parser.parse_args()
     options = argparse.Namespace(**vars(given))
     if options.quick:
@@ -878,7 +892,7 @@ def main():
     else:
         options.windows, options.window_seconds, options.warm_up, options.memory_minutes = 5, 60, 15, 30
         options.startup_runs, options.burst_timeout, options.tray_seconds, options.burst_runs = 11, 300, 60, 5
-    for name in ("windows", "window_seconds", "memory_minutes", "burst_runs"):
+    for name in ("windows", "window_seconds", "memory_minutes", "burst_runs", "startup_runs"):
         if getattr(given, name) is not None:
             setattr(options, name, getattr(given, name))
 
