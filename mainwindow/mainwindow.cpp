@@ -70,7 +70,9 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden, KDBusService *service)
     connect(managerLog, &ManagerLog::note, this, &MainWindow::createManagerLogEntry);
     connect(ui->clearLog, &QPushButton::clicked, managerLog, &ManagerLog::clearView);
 
-    setWindowIcon(QIcon(logo));
+    // Read once for the window icon, the tray item and the picture in the window.
+    const QPixmap logoPicture(logo);
+    setWindowIcon(QIcon(logoPicture));
 
     // Owned by the tray item, which deletes it.
     auto *trayMenu = new QMenu();
@@ -103,15 +105,20 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden, KDBusService *service)
     tooltipPalette.setColor(QPalette::ToolTipText, Qt::yellow);
     QApplication::setPalette(tooltipPalette);
 
+    // One icon for both buttons of a glyph: each is read and checked when it is made.
     const bool dark = usesDarkIcons(this);
-    ui->stopWebManager->setIcon(glyphIcon(QStringLiteral("media-playback-stop"), dark));
-    ui->stopINDIServer->setIcon(glyphIcon(QStringLiteral("media-playback-stop"), dark));
-    ui->restartWebManager->setIcon(glyphIcon(QStringLiteral("media-playback-start"), dark));
-    ui->startINDIServer->setIcon(glyphIcon(QStringLiteral("media-playback-start"), dark));
-    ui->configureWebManager->setIcon(glyphIcon(QStringLiteral("configure"), dark));
-    ui->configureINDIServer->setIcon(glyphIcon(QStringLiteral("configure"), dark));
-    ui->copyManagerToClipboard->setIcon(glyphIcon(QStringLiteral("edit-copy"), dark));
-    ui->copyServerToClipboard->setIcon(glyphIcon(QStringLiteral("edit-copy"), dark));
+    const QIcon stop = glyphIcon(QStringLiteral("media-playback-stop"), dark);
+    const QIcon start = glyphIcon(QStringLiteral("media-playback-start"), dark);
+    const QIcon configure = glyphIcon(QStringLiteral("configure"), dark);
+    const QIcon copy = glyphIcon(QStringLiteral("edit-copy"), dark);
+    ui->stopWebManager->setIcon(stop);
+    ui->stopINDIServer->setIcon(stop);
+    ui->restartWebManager->setIcon(start);
+    ui->startINDIServer->setIcon(start);
+    ui->configureWebManager->setIcon(configure);
+    ui->configureINDIServer->setIcon(configure);
+    ui->copyManagerToClipboard->setIcon(copy);
+    ui->copyServerToClipboard->setIcon(copy);
     showProfileNameInToolTip(ui->profileBox);
 
     ui->logViewer->hide();
@@ -173,7 +180,7 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden, KDBusService *service)
     // Keyboard accelerators for the menus and buttons, chosen where the texts allow.
     KAcceleratorManager::manage(this);
 
-    ui->INDILogo->setPixmap(QPixmap(logo));
+    ui->INDILogo->setPixmap(logoPicture);
 
     // Each tick checks the host list first, then refreshes the status.
     statusTimer.setInterval(WebManagerClient::pollInterval);
@@ -242,7 +249,7 @@ MainWindow::~MainWindow()
 
 void MainWindow::createTrayItem(QMenu *trayMenu)
 {
-    const QIcon icon(logo);
+    const QIcon icon = windowIcon();
     trayItem = new KStatusNotifierItem(QStringLiteral("org.telvane.Telvane"), this);
     // Our own menu and "Quit" only: no "Restore" or second "Quit" from the item.
     trayItem->setStandardActionsEnabled(false);
