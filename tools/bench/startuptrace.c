@@ -3,9 +3,10 @@
 
 /* Preloaded into Telvane by the start-up benchmark: notes when main() creates the
  * application, when the main window's constructor begins, when it first shows the
- * window, when it is first painted and when the event loop starts, as CLOCK_MONOTONIC seconds in the file
- * named by BENCH_TRACE. Each wrapper hands the call on to Qt unchanged.
- * The names are the Itanium C++ names of the Qt functions that Telvane calls. */
+ * window, when the window is first painted and when the event loop starts, as
+ * CLOCK_MONOTONIC seconds in the file named by BENCH_TRACE. Each wrapper hands the
+ * call on to Qt unchanged. The names are the Itanium C++ names of the Qt functions
+ * that Telvane calls. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <link.h>
@@ -72,7 +73,7 @@ void _ZN11QMainWindowC1EP7QWidget6QFlagsIN2Qt10WindowTypeEE(void *self, void *pa
 }
 
 /* Whether an address lies in the program itself rather than in a library: Qt's
- * widgets call show() on parts of their own too (the menu bar's extension button). */
+ * widgets call show() on parts of their own too, before the program shows its window. */
 struct Search
 {
     const void *address;
