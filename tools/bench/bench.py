@@ -526,8 +526,12 @@ class Bench:
             if log:
                 break
             time.sleep(0.05)
+        cpu_before = cpu_seconds(telvane.pid)
         started, seconds = until_last_line(log, start_file, self.options.burst_timeout)
         finished = time.time()
+        # Telvane's own CPU time from before the burst until its last line is in the
+        # file: what it spends, against how long the burst takes.
+        cpu_burst = cpu_seconds(telvane.pid) - cpu_before
         time.sleep(2)  # a poll or two after the burst, for the gap
         rss_peak = memory_kib(telvane.pid, "VmHWM")
         rss_after = memory_kib(telvane.pid, "VmRSS")
@@ -569,6 +573,7 @@ class Bench:
             rss_after_kib=rss_after,
             longest_poll_gap_seconds=longest_gap,
             polls=len(during),
+            telvane_cpu_seconds=cpu_burst,
         )
 
     def burst(self):
@@ -599,6 +604,7 @@ class Bench:
             "    lines intact: %s of %d; out of order: %s; lines cut or changed: %s"
             % (listed("intact", "%d"), count, listed("out_of_order", "%d"), listed("cut_or_changed", "%d"))
         )
+        self.say("    Telvane's CPU time (utime+stime, all threads) until then: %.2f s median (%s)" % (median("telvane_cpu_seconds"), listed("telvane_cpu_seconds", "%.2f")))
         self.say(
             "    Telvane's memory: %d KiB before the burst, peak (VmHWM) %d KiB, %d KiB after (medians)"
             % (median("rss_before_kib"), median("rss_peak_kib"), median("rss_after_kib"))
