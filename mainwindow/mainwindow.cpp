@@ -122,6 +122,11 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden, KDBusService *service)
     showProfileNameInToolTip(ui->profileBox);
 
     ui->logViewer->hide();
+    // Keyboard accelerators for the menus and buttons, chosen where the texts allow.
+    // Like the picture, before the window is fitted to its contents: each changes
+    // what the layout measures.
+    KAcceleratorManager::manage(this);
+    ui->INDILogo->setPixmap(logoPicture);
     adjustSize();
     compactSize = size();
 
@@ -177,10 +182,6 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden, KDBusService *service)
         menuBar()->setActiveAction(ui->menuTelvane->menuAction());
     });
     addAction(menuKey);
-    // Keyboard accelerators for the menus and buttons, chosen where the texts allow.
-    KAcceleratorManager::manage(this);
-
-    ui->INDILogo->setPixmap(logoPicture);
 
     // Each tick checks the host list first, then refreshes the status.
     statusTimer.setInterval(WebManagerClient::pollInterval);
