@@ -694,7 +694,10 @@ class Bench:
         times = {name: [] for name, _, _ in variants}
         marks = {name: {} for name, _, _ in variants}
         for run in range(runs + 1):
-            for number, (name, title, how) in enumerate(variants):
+            # Each round starts with the next program: the first after the pause may
+            # find the machine slower to wake, and that must not always be the same one.
+            shift = run % len(variants)
+            for number, (name, title, how) in list(enumerate(variants))[shift:] + list(enumerate(variants))[:shift]:
                 stderr_path = None
                 daemon, bus = self.session_bus()
                 if "argv" in how:
@@ -791,7 +794,8 @@ class Bench:
         ]
         steps = {program: {} for program, _, _ in programs}
         for run in range(runs):
-            for program, argv, title in programs:
+            shift = run % len(programs)
+            for program, argv, title in programs[shift:] + programs[:shift]:
                 port = free_port()
                 home = self.home("steps-%d-%s" % (run, program.replace(" ", "")), port, launch=True, log_file=True)
                 trace = os.path.join(home, "trace.txt")
