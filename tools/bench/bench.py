@@ -694,8 +694,8 @@ class Bench:
         times = {name: [] for name, _, _ in variants}
         marks = {name: {} for name, _, _ in variants}
         for run in range(runs + 1):
-            # Each round starts with the next program: the first after the pause may
-            # find the machine slower to wake, and that must not always be the same one.
+            # Each round starts with the next program, so that none is always the
+            # first of a round.
             shift = run % len(variants)
             for number, (name, title, how) in list(enumerate(variants))[shift:] + list(enumerate(variants))[:shift]:
                 stderr_path = None
@@ -721,6 +721,9 @@ class Bench:
                     self.end(daemon)
                 if stderr_path:
                     stderr.close()
+                # What the program started (Telvane's web manager) ends meanwhile,
+                # not during the next program's start.
+                time.sleep(0.2)
                 if mapped is None:
                     raise RuntimeError("%s showed no window within 20 s" % name)
                 if run == 0:
@@ -729,7 +732,6 @@ class Bench:
                 if stderr_path:
                     for mark, stamp in self.log_marks(stderr_path).items():
                         marks[name].setdefault(mark, []).append(1000 * (stamp - started))
-            time.sleep(0.2)
 
         self.say("(c) Start-up, exec to window mapped (ms, warm, %d runs each, the first run of each dropped)" % runs)
         self.say("    %-26s %8s %8s %8s" % ("", "median", "min", "max"))
