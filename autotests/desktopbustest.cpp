@@ -87,10 +87,7 @@ private Q_SLOTS:
         KDBusService &service = *busService;
         QVERIFY(service.isRegistered());
         const auto restore = qScopeGuard([&]() {
-            MessageBox::setAnswerer([this](const MessageRequest &request) {
-                environment->messages.append(request);
-                return MessageAnswer{};
-            });
+            environment->recordMessages();
         });
 
         FakeWebManager manager;

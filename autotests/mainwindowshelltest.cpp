@@ -204,10 +204,7 @@ private Q_SLOTS:
             return MessageAnswer{};
         });
         const auto restoreAnswerer = qScopeGuard([this] {
-            MessageBox::setAnswerer([this](const MessageRequest &request) {
-                environment->messages.append(request);
-                return MessageAnswer{};
-            });
+            environment->recordMessages();
         });
         environment->messages.clear();
 

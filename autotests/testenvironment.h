@@ -74,10 +74,7 @@ public:
         restorers.prepend([]() {
             MessageBox::setAnswerer({});
         });
-        MessageBox::setAnswerer([this](const MessageRequest &request) {
-            messages.append(request);
-            return MessageAnswer{};
-        });
+        recordMessages();
         restorers.prepend([]() {
             TrayPresence::setOverride({});
             Notifications::setSender({});
@@ -116,6 +113,16 @@ public:
             seam = old;
         });
         seam = std::move(value);
+    }
+
+    // Every message box is recorded in messages and answered as by closing it; also
+    // what a test that answered them itself goes back to.
+    void recordMessages()
+    {
+        MessageBox::setAnswerer([this](const MessageRequest &request) {
+            messages.append(request);
+            return MessageAnswer{};
+        });
     }
 
     // Host "localhost" with one loopback interface "lo": 127.0.0.1 and ::1.
