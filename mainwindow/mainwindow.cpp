@@ -423,7 +423,7 @@ void MainWindow::toggleFromTray()
 
 void MainWindow::updateTray()
 {
-    // The item comes once the window is shown.
+    // The item comes after the start-up check.
     if (!trayItem) {
         return;
     }

@@ -129,7 +129,7 @@ private:
     // Hides the window into the tray, or minimises it where no tray could bring it back.
     void hideWindow();
     void toggleFromTray();
-    // The tray item with its menu, made once the window is shown.
+    // The tray item with its menu, made once the shown window has been painted.
     void createTrayItem(QMenu *trayMenu);
     // Writes to the tray item only what differs from what it shows already.
     void updateTray();
