@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // The program on a session bus of its own: a second start hands over to the first,
-// and the tray item, read by a stand-in StatusNotifierWatcher, says nothing while
-// nothing changes.
+// the tray item, read by a stand-in StatusNotifierWatcher, says nothing while
+// nothing changes, and notifications reach the desktop's notification server.
 #include "fakewebmanager.h"
 #include "mainwindowtestaccess.h"
 #include "testenvironment.h"
@@ -15,6 +15,7 @@
 #include <QDBusConnectionInterface>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTest>
 
 class DesktopBusTest : public QObject
@@ -185,6 +186,39 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(watcherSaid("overlay: #f67400"), 20000);
         monitor.kill();
         monitor.waitForFinished();
+    }
+
+    // The notification library is loaded with the first notification, not at start.
+    void notificationReachesTheDesktop()
+    {
+        if (watcher.state() == QProcess::NotRunning) {
+            watcher.start(QStringLiteral(STANDIN_WATCHER), QStringList());
+            QTRY_VERIFY_WITH_TIMEOUT(watcherSaid("ready"), 10000);
+        }
+        const QString events = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/knotifications6");
+        QVERIFY(QDir().mkpath(events));
+        QFile::remove(events + QStringLiteral("/telvane.notifyrc"));
+        QVERIFY(QFile::copy(QStringLiteral(TELVANE_SOURCE_DIR "/data/telvane.notifyrc"), events + QStringLiteral("/telvane.notifyrc")));
+
+        const auto loadedLibraries = []() {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+        };
+        const bool mapsReadable = !loadedLibraries().isEmpty();
+        if (mapsReadable) {
+            QVERIFY(!loadedLibraries().contains("libKF6Notifications"));
+        }
+
+        Notifications::setSender({});
+        const auto restore = qScopeGuard([this]() {
+            environment->recordNotifications();
+        });
+        Notifications::notifyServerStopped(QStringLiteral("Simulators"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            watcherSaid("notification: INDI server stopped | The INDI server of the profile \"Simulators\" stopped although nobody asked it to."), 20000);
+        if (mapsReadable) {
+            QVERIFY(loadedLibraries().contains("libKF6Notifications"));
+        }
     }
 };
 

@@ -3,9 +3,10 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the build into a fresh prefix and checks what lands there, against our own
 # list and against the FreeBSD port's packing list.
-#   installtest.sh CMAKE BUILD_DIR PREFIX PKG_PLIST
+#   installtest.sh CMAKE BUILD_DIR PREFIX PKG_PLIST PLUGIN_DIR
+# PLUGIN_DIR: the Qt plugin folder under the prefix, which the port calls %%QT_PLUGINDIR%%.
 set -eu
-cmake=$1 build=$2 prefix=$3 plist=$4
+cmake=$1 build=$2 prefix=$3 plist=$4 plugindir=$5
 id=org.telvane.Telvane
 sizes="16 22 32 48 64 128"
 failures=0
@@ -19,7 +20,7 @@ rm -rf "$prefix"
 
 # No file name here has blanks, so plain word lists will do.
 expected="bin/telvane share/applications/$id.desktop share/metainfo/$id.metainfo.xml
-share/icons/hicolor/scalable/apps/$id.svg"
+share/icons/hicolor/scalable/apps/$id.svg $plugindir/telvane_plugins/telvane_knotifications.so"
 for size in $sizes; do
     expected="$expected share/icons/hicolor/${size}x${size}/apps/$id.png"
 done
@@ -59,7 +60,7 @@ fi
 # The port's packing list and the install agree both ways. Catalogues listed there are
 # required once the build installs any.
 installed=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort)
-listed=$(grep -v -e '^@' -e '^[[:space:]]*$' "$plist" | sort)
+listed=$(grep -v -e '^@' -e '^[[:space:]]*$' "$plist" | sed "s|%%QT_PLUGINDIR%%|$plugindir|" | sort)
 for file in $installed; do
     echo "$listed" | grep -qxF "$file" || fail "installed but not in pkg-plist: $file"
 done

@@ -4,7 +4,8 @@
 // A stand-in for the desktop's StatusNotifierWatcher and its host, on the session
 // bus it is started on: it accepts the items that register, reads what they show,
 // writes it to its standard output as "item:", "status:", "tooltip:" and "overlay:"
-// lines, and with --render FILE also draws it as a tooltip picture.
+// lines, and with --render FILE also draws it as a tooltip picture. It is the
+// desktop's notification server too, which writes "notification:" lines.
 #include <QCommandLineParser>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -222,6 +223,47 @@ private:
     QString itemPath;
 };
 
+// Only what KNotification asks of the server, and nothing ever closed.
+class StandInNotifications : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public Q_SLOTS:
+    QStringList GetCapabilities()
+    {
+        return {QStringLiteral("body"), QStringLiteral("actions")};
+    }
+
+    QString GetServerInformation(QString &vendor, QString &version, QString &specificationVersion)
+    {
+        vendor = QStringLiteral("Telvane tests");
+        version = QStringLiteral("1");
+        specificationVersion = QStringLiteral("1.2");
+        return QStringLiteral("standinwatcher");
+    }
+
+    uint Notify(const QString &, uint, const QString &, const QString &summary, const QString &body, const QStringList &, const QVariantMap &, int)
+    {
+        const QString line
+            = QStringLiteral("notification: ") + summary + QStringLiteral(" | ") + QString(body).replace(QLatin1Char('\n'), QStringLiteral(" | "));
+        std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+        std::fflush(stdout);
+        return ++lastId;
+    }
+
+    void CloseNotification(uint)
+    {
+    }
+
+Q_SIGNALS:
+    void NotificationClosed(uint id, uint reason);
+    void ActionInvoked(uint id, const QString &actionKey);
+
+private:
+    uint lastId = 0;
+};
+
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
@@ -238,6 +280,13 @@ int main(int argc, char **argv)
                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties | QDBusConnection::ExportAllSignals)
         || !bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"))) {
         std::fputs("standinwatcher: cannot register on the session bus\n", stderr);
+        return 1;
+    }
+    StandInNotifications notifications;
+    if (!bus.registerObject(
+            QStringLiteral("/org/freedesktop/Notifications"), &notifications, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals)
+        || !bus.registerService(QStringLiteral("org.freedesktop.Notifications"))) {
+        std::fputs("standinwatcher: cannot register the notification server\n", stderr);
         return 1;
     }
     std::fputs("ready\n", stdout);

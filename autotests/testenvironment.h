@@ -80,9 +80,7 @@ public:
             Notifications::setSender({});
         });
         TrayPresence::setOverride(true);
-        Notifications::setSender([this](const Notifications::Event &event) {
-            notifications.append(event);
-        });
+        recordNotifications();
     }
 
     ~TestEnvironment()
@@ -113,6 +111,15 @@ public:
             seam = old;
         });
         seam = std::move(value);
+    }
+
+    // Notifications go into notifications instead of to the desktop; also what a
+    // test that sent them to the desktop goes back to.
+    void recordNotifications()
+    {
+        Notifications::setSender([this](const Notifications::Event &event) {
+            notifications.append(event);
+        });
     }
 
     // Every message box is recorded in messages and answered as by closing it; also

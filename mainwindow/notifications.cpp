@@ -3,11 +3,11 @@
 
 #include "notifications.h"
 
-#include <KLocalizedString>
-#include <KNotification>
+#include "notificationbackend.h"
 
-#include <QHash>
-#include <QPointer>
+#include <KLocalizedString>
+
+#include <QPluginLoader>
 
 #include <algorithm>
 
@@ -19,28 +19,33 @@ Notifications::Sender &customSender()
     return sender;
 }
 
+// Looked for in Qt's plugin folders and the program's own folder (where the build
+// puts it), then in the folder it is installed in.
+NotificationBackend *loadBackend()
+{
+    const QString name = QStringLiteral("telvane_plugins/telvane_knotifications");
+    QPluginLoader loader(name);
+    if (!loader.load()) {
+        loader.setFileName(QStringLiteral(TELVANE_PLUGIN_DIR "/") + name);
+    }
+    auto *backend = qobject_cast<NotificationBackend *>(loader.instance());
+    if (!backend) {
+        qWarning("Telvane sends no desktop notifications: %s", qPrintable(loader.errorString()));
+    }
+    return backend;
+}
+
 void send(const Notifications::Event &event)
 {
     if (customSender()) {
         customSender()(event);
         return;
     }
-    // Persistent ones stay until closed, so that repeated ones would pile up.
-    static QHash<QString, QPointer<KNotification>> shown;
-    QPointer<KNotification> &previous = shown[event.id];
-    if (event.replacesPrevious && previous) {
-        previous->close();
+    // Loaded once, with the first notification; kept until the program ends.
+    static NotificationBackend *const backend = loadBackend();
+    if (backend) {
+        backend->send(event);
     }
-    auto *notification = new KNotification(event.id, KNotification::Persistent);
-    previous = notification;
-    notification->setTitle(event.title);
-    notification->setText(event.text);
-    notification->setIconName(QStringLiteral("org.telvane.Telvane"));
-    if (event.action) {
-        KNotificationAction *action = notification->addAction(event.actionLabel);
-        QObject::connect(action, &KNotificationAction::activated, notification, event.action);
-    }
-    notification->sendEvent();
 }
 }
 
