@@ -4,6 +4,7 @@
 #include "buildinfo.h"
 #include "childprocesses.h"
 #include "links.h"
+#include "logentries.h"
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "quitsignals.h"
@@ -56,6 +57,7 @@ void readFontConfigurationMeanwhile()
 
 int main(int argc, char *argv[])
 {
+    bufferDebugOutput();
     readFontConfigurationMeanwhile();
     QApplication app(argc, argv);
     KLocalizedString::setApplicationDomain(QByteArrayLiteral("telvane"));

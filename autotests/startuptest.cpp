@@ -3,6 +3,7 @@
 
 #include "webmanagerlaunch.h"
 
+#include <QProcess>
 #include <QTest>
 
 class StartupTest : public QObject
@@ -26,6 +27,34 @@ private Q_SLOTS:
         QFETCH(QString, user);
         QFETCH(bool, warned);
         QCOMPARE(isSuperuserName(user), warned);
+    }
+
+    // The debug output has a buffer, and each entry still comes out whole as soon as
+    // it is written, the short one after the long one included.
+    void debugOutputNotHeldBack()
+    {
+        QString burst;
+        for (int line = 0; line < 20000; ++line) {
+            burst += QStringLiteral("line %1 of a burst from the web manager\n").arg(line);
+        }
+        burst.chop(1);
+        const QByteArray expected = burst.toUtf8() + "\n2026-12-19T01:02:03:  A short entry\n";
+
+        QProcess helper;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));
+        environment.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
+        environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
+        helper.setProcessEnvironment(environment);
+        helper.start(QStringLiteral(DEBUG_OUTPUT_HELPER), QStringList());
+        QVERIFY(helper.waitForStarted());
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += helper.readAllStandardError()).size() >= expected.size(), 10000);
+        QCOMPARE(helper.state(), QProcess::Running);
+        QCOMPARE(output, expected);
+        helper.closeWriteChannel();
+        QVERIFY(helper.waitForFinished());
+        QCOMPARE(helper.exitCode(), 0);
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QStringTokenizer>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace
 {
@@ -75,6 +76,14 @@ void debugLogEntry(const QString &entry)
     // stream first: the text, less one trailing blank.
     const QMessageLogContext context(nullptr, 0, nullptr, "default");
     qt_message_output(QtDebugMsg, context, entry.endsWith(QLatin1Char(' ')) ? entry.chopped(1) : entry);
+}
+
+void bufferDebugOutput()
+{
+    // Fully buffered: a line buffer would write each line of an entry on its own.
+    // Large enough for most entries in one write; a longer one goes out in whole buffers.
+    static char buffer[64 * 1024];
+    std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
 }
 
 QString datedLogFileName(const QString &logFilePath, const QDateTime &time)
