@@ -4,7 +4,6 @@
 #include "buildinfo.h"
 #include "childprocesses.h"
 #include "links.h"
-#include "logentries.h"
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "quitsignals.h"
@@ -57,7 +56,6 @@ void readFontConfigurationMeanwhile()
 
 int main(int argc, char *argv[])
 {
-    bufferDebugOutput();
     readFontConfigurationMeanwhile();
     QApplication app(argc, argv);
     KLocalizedString::setApplicationDomain(QByteArrayLiteral("telvane"));

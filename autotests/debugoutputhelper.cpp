@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // Writes log entries to the debug output as the program does, a long one of a burst
-// and a short one, then runs until its standard input closes: for the test that reads
-// them meanwhile.
+// and a short one, between lines that another part of the program writes to stderr
+// without flushing it, then runs until its standard input closes: for the test that
+// reads them meanwhile.
 #include "logentries.h"
 
 #include <QCoreApplication>
@@ -12,8 +13,8 @@
 
 int main(int argc, char *argv[])
 {
-    bufferDebugOutput();
     QCoreApplication app(argc, argv);
+    std::fputs("Before the entries\n", stderr);
     QString burst;
     for (int line = 0; line < 20000; ++line) {
         burst += QStringLiteral("line %1 of a burst from the web manager\n").arg(line);
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     burst.chop(1);
     debugLogEntry(burst);
     debugLogEntry(QStringLiteral("2026-12-19T01:02:03:  A short entry"));
+    std::fputs("After the entries", stderr);
     while (std::getchar() != EOF) { }
     return 0;
 }

@@ -29,8 +29,9 @@ private Q_SLOTS:
         QCOMPARE(isSuperuserName(user), warned);
     }
 
-    // The debug output has a buffer, and each entry still comes out whole as soon as
-    // it is written, the short one after the long one included.
+    // Each entry of the debug output comes out whole as soon as it is written, the
+    // short one after the long one included, and what other code writes to stderr
+    // around them still goes out at once, without a line end or a flush.
     void debugOutputNotHeldBack()
     {
         QString burst;
@@ -38,11 +39,11 @@ private Q_SLOTS:
             burst += QStringLiteral("line %1 of a burst from the web manager\n").arg(line);
         }
         burst.chop(1);
-        const QByteArray expected = burst.toUtf8() + "\n2026-12-19T01:02:03:  A short entry\n";
+        const QByteArray expected = "Before the entries\n" + burst.toUtf8() + "\n2026-12-19T01:02:03:  A short entry\nAfter the entries";
 
         QProcess helper;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false;default.debug=true"));
         environment.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
         environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
         helper.setProcessEnvironment(environment);

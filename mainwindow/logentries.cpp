@@ -72,18 +72,19 @@ void debugLogEntry(const QString &entry)
     if (!QLoggingCategory::defaultCategory()->isDebugEnabled()) {
         return;
     }
+    // A burst from the web manager makes entries of up to a mebibyte, and the C
+    // library writes a message to the unbuffered stderr in small pieces (glibc 2.37
+    // and later: 128 bytes), each a system call. So stderr has a buffer while an
+    // entry is written, and none again afterwards, for whatever else writes to it
+    // (a crash handler's last words above all). The C libraries that Telvane runs on
+    // allow setvbuf on a stream in use; each call writes out what is pending first.
+    static char buffer[64 * 1024];
+    std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
     // What qDebug().noquote() << entry gives, without copying a long entry into a
     // stream first: the text, less one trailing blank.
     const QMessageLogContext context(nullptr, 0, nullptr, "default");
     qt_message_output(QtDebugMsg, context, entry.endsWith(QLatin1Char(' ')) ? entry.chopped(1) : entry);
-}
-
-void bufferDebugOutput()
-{
-    // Fully buffered: a line buffer would write each line of an entry on its own.
-    // Large enough for most entries in one write; a longer one goes out in whole buffers.
-    static char buffer[64 * 1024];
-    std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
 }
 
 QString datedLogFileName(const QString &logFilePath, const QDateTime &time)

@@ -32,12 +32,6 @@ QString stampedLogEntry(const QDateTime &time, const QString &text);
 // is on.
 void debugLogEntry(const QString &entry);
 
-// Gives the standard error output a buffer; called before anything is written to it.
-// A burst from the web manager makes entries of up to a mebibyte, and the C library
-// writes a message to an unbuffered stream in small pieces (glibc: 128 bytes), a
-// system call for each. Qt empties the buffer after each message, so none waits in it.
-void bufferDebugOutput();
-
 // The log file actually written: a final ".txt" of the file name is dropped, then
 // "_", the time to the minute and ".txt" are added. Folders keep their names.
 QString datedLogFileName(const QString &logFilePath, const QDateTime &time);
