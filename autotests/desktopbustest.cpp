@@ -192,6 +192,7 @@ private Q_SLOTS:
     void notificationReachesTheDesktop()
     {
         if (watcher.state() == QProcess::NotRunning) {
+            watcherOutput.clear();
             watcher.start(QStringLiteral(STANDIN_WATCHER), QStringList());
             QTRY_VERIFY_WITH_TIMEOUT(watcherSaid("ready"), 10000);
         }

@@ -4,7 +4,7 @@
 # Installs the build into a fresh prefix and checks what lands there, against our own
 # list and against the FreeBSD port's packing list.
 #   installtest.sh CMAKE BUILD_DIR PREFIX PKG_PLIST PLUGIN_DIR
-# PLUGIN_DIR: the Qt plugin folder under the prefix, which the port calls %%QT_PLUGINDIR%%.
+# PLUGIN_DIR: the plugin folder, relative to the prefix; the port calls it %%QT_PLUGINDIR%%.
 set -eu
 cmake=$1 build=$2 prefix=$3 plist=$4 plugindir=$5
 id=org.telvane.Telvane

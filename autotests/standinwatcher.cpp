@@ -235,11 +235,11 @@ public Q_SLOTS:
         return {QStringLiteral("body"), QStringLiteral("actions")};
     }
 
-    QString GetServerInformation(QString &vendor, QString &version, QString &specificationVersion)
+    QString GetServerInformation(QString &vendor, QString &version, QString &protocolVersion)
     {
         vendor = QStringLiteral("Telvane tests");
         version = QStringLiteral("1");
-        specificationVersion = QStringLiteral("1.2");
+        protocolVersion = QStringLiteral("1.2");
         return QStringLiteral("standinwatcher");
     }
 

@@ -7,6 +7,8 @@
 
 #include <KLocalizedString>
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QPluginLoader>
 
 #include <algorithm>
@@ -19,20 +21,33 @@ Notifications::Sender &customSender()
     return sender;
 }
 
-// Looked for in Qt's plugin folders and the program's own folder (where the build
-// puts it), then in the folder it is installed in.
+// Looked for beside the program (where the build puts it), then where it is installed,
+// then in Qt's plugin folders. The first one found is the one: another build's plugin
+// may not fit this program.
 NotificationBackend *loadBackend()
 {
-    const QString name = QStringLiteral("telvane_plugins/telvane_knotifications");
-    QPluginLoader loader(name);
-    if (!loader.load()) {
-        loader.setFileName(QStringLiteral(TELVANE_PLUGIN_DIR "/") + name);
+    const QString name = QStringLiteral("telvane_knotifications");
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QStringList candidates = {
+        programFolder + QStringLiteral("/telvane_plugins/") + name,
+        programFolder + QStringLiteral("/" TELVANE_PLUGINS_FROM_PROGRAM "/") + name,
+        QStringLiteral("telvane_plugins/") + name,
+    };
+    for (const QString &candidate : candidates) {
+        QPluginLoader loader(candidate);
+        // The loader names the file it found, or else what it was given.
+        if (!QFileInfo::exists(loader.fileName())) {
+            continue;
+        }
+        if (auto *backend = qobject_cast<NotificationBackend *>(loader.instance())) {
+            return backend;
+        }
+        const QString problem = loader.isLoaded() ? QStringLiteral("not a notification plugin of this version") : loader.errorString();
+        qWarning("Telvane sends no desktop notifications: %s: %s", qPrintable(loader.fileName()), qPrintable(problem));
+        return nullptr;
     }
-    auto *backend = qobject_cast<NotificationBackend *>(loader.instance());
-    if (!backend) {
-        qWarning("Telvane sends no desktop notifications: %s", qPrintable(loader.errorString()));
-    }
-    return backend;
+    qWarning("Telvane sends no desktop notifications: its plugin %s was not found", qPrintable(name));
+    return nullptr;
 }
 
 void send(const Notifications::Event &event)

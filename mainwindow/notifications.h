@@ -41,6 +41,6 @@ void notifyManagerNotAnswering();
 // "exit code 1" or "signal 9", as QProcess reports the end.
 QString managerEndReason(QProcess::ExitStatus status, int exitCode);
 
-// Replaces the desktop for tests; an empty sender restores KNotification.
+// Replaces the desktop for tests; an empty sender restores the desktop's notifications.
 void setSender(Sender sender);
 }
