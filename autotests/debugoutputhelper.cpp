@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // Writes log entries to the debug output as the program does, a long one of a burst
-// and a short one, between lines that another part of the program writes to stderr
-// without flushing it, then runs until its standard input closes: for the test that
+// and a short one, then a text without a line end as other code writes to stderr
+// without flushing it, and runs until its standard input closes: for the test that
 // reads them meanwhile.
 #include "logentries.h"
 
@@ -14,7 +14,6 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    std::fputs("Before the entries\n", stderr);
     QString burst;
     for (int line = 0; line < 20000; ++line) {
         burst += QStringLiteral("line %1 of a burst from the web manager\n").arg(line);

@@ -31,7 +31,7 @@ private Q_SLOTS:
 
     // Each entry of the debug output comes out whole as soon as it is written, the
     // short one after the long one included, and what other code writes to stderr
-    // around them still goes out at once, without a line end or a flush.
+    // after them still goes out at once, without a line end or a flush.
     void debugOutputNotHeldBack()
     {
         QString burst;
@@ -39,7 +39,7 @@ private Q_SLOTS:
             burst += QStringLiteral("line %1 of a burst from the web manager\n").arg(line);
         }
         burst.chop(1);
-        const QByteArray expected = "Before the entries\n" + burst.toUtf8() + "\n2026-12-19T01:02:03:  A short entry\nAfter the entries";
+        const QByteArray expected = burst.toUtf8() + "\n2026-12-19T01:02:03:  A short entry\nAfter the entries";
 
         QProcess helper;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

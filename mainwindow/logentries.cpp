@@ -75,16 +75,22 @@ void debugLogEntry(const QString &entry)
     // A burst from the web manager makes entries of up to a mebibyte, and the C
     // library writes a message to the unbuffered stderr in small pieces (glibc 2.37
     // and later: 128 bytes), each a system call. So stderr has a buffer while an
-    // entry is written, and none again afterwards, for whatever else writes to it
-    // (a crash handler's last words above all). The C libraries that Telvane runs on
-    // allow setvbuf on a stream in use; each call writes out what is pending first.
+    // entry is written, and none again afterwards: what other code writes to it
+    // without a flush (a crash handler's messages) goes out at once, as before,
+    // except while an entry is being written. glibc and the BSD C libraries allow
+    // setvbuf on a stream in use and write out what is pending first; elsewhere
+    // stderr stays as it is.
+#if defined(__GLIBC__) || defined(__FreeBSD__) || defined(__APPLE__)
     static char buffer[64 * 1024];
     std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
+#endif
     // What qDebug().noquote() << entry gives, without copying a long entry into a
     // stream first: the text, less one trailing blank.
     const QMessageLogContext context(nullptr, 0, nullptr, "default");
     qt_message_output(QtDebugMsg, context, entry.endsWith(QLatin1Char(' ')) ? entry.chopped(1) : entry);
+#if defined(__GLIBC__) || defined(__FreeBSD__) || defined(__APPLE__)
     std::setvbuf(stderr, nullptr, _IONBF, 0);
+#endif
 }
 
 QString datedLogFileName(const QString &logFilePath, const QDateTime &time)

@@ -8,7 +8,6 @@
 #include <KLocalizedString>
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QPluginLoader>
 
 #include <algorithm>
@@ -35,8 +34,8 @@ NotificationBackend *loadBackend()
     };
     for (const QString &candidate : candidates) {
         QPluginLoader loader(candidate);
-        // The loader names the file it found, or else what it was given.
-        if (!QFileInfo::exists(loader.fileName())) {
+        // The loader names the file it found, and none when it found nothing.
+        if (loader.fileName().isEmpty()) {
             continue;
         }
         if (auto *backend = qobject_cast<NotificationBackend *>(loader.instance())) {
