@@ -14,6 +14,28 @@
 
 namespace
 {
+// A burst from the web manager makes entries of up to a mebibyte, and the C library
+// writes a message to the unbuffered stderr in small pieces (glibc 2.37 and later:
+// 128 bytes), each a system call. So stderr has a buffer while an entry is written,
+// and none again afterwards: what other code writes to it without a flush (a crash
+// handler's messages) goes out at once, as before, except while an entry is being
+// written. glibc and the BSD C libraries allow setvbuf on a stream in use and write
+// out what is pending first; elsewhere stderr stays as it is.
+struct StderrBufferedMeanwhile
+{
+#if defined(__GLIBC__) || defined(__FreeBSD__) || defined(__APPLE__)
+    StderrBufferedMeanwhile()
+    {
+        static char buffer[64 * 1024];
+        std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
+    }
+    ~StderrBufferedMeanwhile()
+    {
+        std::setvbuf(stderr, nullptr, _IONBF, 0);
+    }
+#endif
+};
+
 // What every status request line holds: a cheap test before the line-by-line one.
 constexpr char statusRequestMark[] = "\"GET /api/";
 
@@ -72,25 +94,11 @@ void debugLogEntry(const QString &entry)
     if (!QLoggingCategory::defaultCategory()->isDebugEnabled()) {
         return;
     }
-    // A burst from the web manager makes entries of up to a mebibyte, and the C
-    // library writes a message to the unbuffered stderr in small pieces (glibc 2.37
-    // and later: 128 bytes), each a system call. So stderr has a buffer while an
-    // entry is written, and none again afterwards: what other code writes to it
-    // without a flush (a crash handler's messages) goes out at once, as before,
-    // except while an entry is being written. glibc and the BSD C libraries allow
-    // setvbuf on a stream in use and write out what is pending first; elsewhere
-    // stderr stays as it is.
-#if defined(__GLIBC__) || defined(__FreeBSD__) || defined(__APPLE__)
-    static char buffer[64 * 1024];
-    std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
-#endif
+    [[maybe_unused]] const StderrBufferedMeanwhile buffered;
     // What qDebug().noquote() << entry gives, without copying a long entry into a
     // stream first: the text, less one trailing blank.
     const QMessageLogContext context(nullptr, 0, nullptr, "default");
     qt_message_output(QtDebugMsg, context, entry.endsWith(QLatin1Char(' ')) ? entry.chopped(1) : entry);
-#if defined(__GLIBC__) || defined(__FreeBSD__) || defined(__APPLE__)
-    std::setvbuf(stderr, nullptr, _IONBF, 0);
-#endif
 }
 
 QString datedLogFileName(const QString &logFilePath, const QDateTime &time)
