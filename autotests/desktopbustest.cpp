@@ -34,6 +34,21 @@ private:
         return watcherOutput.contains(QByteArray(line + '\n'));
     }
 
+    // The stand-in tray host and notification server, started once and shared by the
+    // tests that need it.
+    bool watcherReady()
+    {
+        if (watcher.state() == QProcess::NotRunning) {
+            watcherOutput.clear();
+            watcher.start(QStringLiteral(STANDIN_WATCHER), QStringList());
+        }
+        return QTest::qWaitFor(
+            [this]() {
+                return watcherSaid("ready");
+            },
+            10000);
+    }
+
     // The signal lines of dbus-monitor's output that a program sent.
     static QByteArrayList signalsSent(const QByteArray &output)
     {
@@ -147,8 +162,7 @@ private Q_SLOTS:
     // nothing sends no signal at all.
     void idleTrayIsQuiet()
     {
-        watcher.start(QStringLiteral(STANDIN_WATCHER), QStringList());
-        QTRY_VERIFY_WITH_TIMEOUT(watcherSaid("ready"), 10000);
+        QVERIFY(watcherReady());
 
         FakeWebManager manager;
         manager.serveRunning("Simulators", {FakeWebManager::driver("Telescope Simulator", "indi_simulator_telescope")});
@@ -191,11 +205,7 @@ private Q_SLOTS:
     // The notification library is loaded with the first notification, not at start.
     void notificationReachesTheDesktop()
     {
-        if (watcher.state() == QProcess::NotRunning) {
-            watcherOutput.clear();
-            watcher.start(QStringLiteral(STANDIN_WATCHER), QStringList());
-            QTRY_VERIFY_WITH_TIMEOUT(watcherSaid("ready"), 10000);
-        }
+        QVERIFY(watcherReady());
         const QString events = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/knotifications6");
         QVERIFY(QDir().mkpath(events));
         QFile::remove(events + QStringLiteral("/telvane.notifyrc"));
@@ -205,10 +215,9 @@ private Q_SLOTS:
             QFile maps(QStringLiteral("/proc/self/maps"));
             return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
         };
-        const bool mapsReadable = !loadedLibraries().isEmpty();
-        if (mapsReadable) {
-            QVERIFY(!loadedLibraries().contains("libKF6Notifications"));
-        }
+        // Where the process's mappings cannot be read, only the notification is checked.
+        const QByteArray loadedBefore = loadedLibraries();
+        QVERIFY(!loadedBefore.contains("libKF6Notifications"));
 
         Notifications::setSender({});
         const auto restore = qScopeGuard([this]() {
@@ -217,9 +226,7 @@ private Q_SLOTS:
         Notifications::notifyServerStopped(QStringLiteral("Simulators"));
         QTRY_VERIFY_WITH_TIMEOUT(
             watcherSaid("notification: INDI server stopped | The INDI server of the profile \"Simulators\" stopped although nobody asked it to."), 20000);
-        if (mapsReadable) {
-            QVERIFY(loadedLibraries().contains("libKF6Notifications"));
-        }
+        QCOMPARE(loadedLibraries().contains("libKF6Notifications"), !loadedBefore.isEmpty());
     }
 };
 

@@ -26,6 +26,19 @@ namespace
 {
 const QString itemInterface = QStringLiteral("org.kde.StatusNotifierItem");
 
+// One line of the stand-in's output, at once: the test reads it meanwhile.
+void print(const QString &line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+// A text of several lines on one output line.
+QString oneLine(const QString &text)
+{
+    return QString(text).replace(QLatin1Char('\n'), QStringLiteral(" | "));
+}
+
 // The largest of an icon's pixmaps, a(iiay) with ARGB32 in network byte order.
 QImage readPixmaps(const QDBusArgument &argument)
 {
@@ -204,7 +217,7 @@ private Q_SLOTS:
     {
         const ItemView view = readItem(itemService, itemPath);
         print(QStringLiteral("status: ") + view.status);
-        print(QStringLiteral("tooltip: ") + view.title + QStringLiteral(" | ") + QString(view.subTitle).replace(QLatin1Char('\n'), QStringLiteral(" | ")));
+        print(QStringLiteral("tooltip: ") + view.title + QStringLiteral(" | ") + oneLine(view.subTitle));
         print(QStringLiteral("overlay: ") + colourName(view.overlay));
         if (!renderFile.isEmpty()) {
             render(view, renderFile);
@@ -212,12 +225,6 @@ private Q_SLOTS:
     }
 
 private:
-    static void print(const QString &line)
-    {
-        std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
-        std::fflush(stdout);
-    }
-
     QStringList items;
     QString itemService;
     QString itemPath;
@@ -245,10 +252,7 @@ public Q_SLOTS:
 
     uint Notify(const QString &, uint, const QString &, const QString &summary, const QString &body, const QStringList &, const QVariantMap &, int)
     {
-        const QString line
-            = QStringLiteral("notification: ") + summary + QStringLiteral(" | ") + QString(body).replace(QLatin1Char('\n'), QStringLiteral(" | "));
-        std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
-        std::fflush(stdout);
+        print(QStringLiteral("notification: ") + summary + QStringLiteral(" | ") + oneLine(body));
         return ++lastId;
     }
 
