@@ -46,12 +46,16 @@ QString themedIcon(const QString &name, bool dark)
 
 bool svgImagesReadable()
 {
-    // A small SVG read as one: only the SVG plugin is loaded, where the list of all
-    // formats loads every image plugin installed. Asked once, as plugins stay put.
+    // A small SVG read as SVG and nothing else, so that only the SVG plugin is
+    // loaded: left to find a reader, Qt loads one image plugin after the other until
+    // one takes it (with KDE's image formats installed, all of them). Asked once, as
+    // plugins stay put.
     static const bool readable = [] {
         QByteArray svg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"1\"/>");
         QBuffer buffer(&svg);
-        return QImageReader(&buffer, "svg").canRead();
+        QImageReader reader(&buffer, "svg");
+        reader.setAutoDetectImageFormat(false);
+        return reader.canRead();
     }();
     return readable;
 }

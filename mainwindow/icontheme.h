@@ -29,10 +29,11 @@ bool svgImagesReadable();
 // nearest standard icon.
 QIcon glyphIcon(const QString &name, bool dark, bool svgReadable = svgImagesReadable());
 
-// The first image read (an icon of the window's menu bar) asks every image format
-// plugin whether it reads PNG, which loads each plugin with its libraries: a few
-// milliseconds, many more where dozens are installed. This loads them on a second
-// thread meanwhile; an image read on the way waits for them. Waited for when it goes.
+// The first image read (an icon of the window's menu bar, or the logo) asks every
+// image format plugin whether it reads PNG, which loads each plugin with its
+// libraries: a few milliseconds, many more where dozens are installed. This loads
+// them on a second thread meanwhile; an image read on the way waits for them.
+// Waited for when it goes.
 class ImagePluginsLoadedMeanwhile
 {
 public:
