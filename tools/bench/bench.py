@@ -691,6 +691,9 @@ class Bench:
             ("bare KF6 + menu bar", "Bench window", dict(argv=[window, "--menu"])),
             ("bare KF6 + tray icon", "Bench window", dict(argv=[window, "--tray"])),
         ]
+        if self.options.beside:
+            # Another build of Telvane (an older commit, say) in the same rounds.
+            variants.insert(2, ("Telvane beside", "Telvane", dict(launch=True, program=self.options.beside)))
         times = {name: [] for name, _, _ in variants}
         marks = {name: {} for name, _, _ in variants}
         for run in range(runs + 1):
@@ -705,7 +708,7 @@ class Bench:
                 else:
                     port = free_port()
                     home = self.home("startup-%d-%d" % (number, run), port, launch=how["launch"], log_file=True)
-                    argv = [self.telvane]
+                    argv = [how.get("program", self.telvane)]
                     env = self.environment(home, bus, BENCH_SERVER_RUNNING=PROFILE, QT_MESSAGE_PATTERN="%{time boot}|%{message}")
                     stderr_path = os.path.join(home, "stderr.txt")
                 display.drain()
@@ -755,6 +758,14 @@ class Bench:
             "    the same, as medians of the ratios within each round: %.2fx, %.2fx and %.2fx"
             % (paired("bare KF6 window"), paired("bare KF6 + Qt Network"), paired("bare, Telvane's libraries"))
         )
+        if self.options.beside:
+            self.say("    (Telvane beside: %s)" % self.options.beside)
+            self.say(
+                "    Telvane against Telvane beside: %.2fx; as the median of the ratios within each round: %.2fx"
+                % (telvane / result["Telvane beside"]["median"], paired("Telvane beside"))
+            )
+            result["ratio_beside"] = telvane / result["Telvane beside"]["median"]
+            result["paired_ratio_beside"] = paired("Telvane beside")
         result["ratio_bare"] = telvane / result["bare KF6 window"]["median"]
         result["ratio_bare_network"] = telvane / result["bare KF6 + Qt Network"]["median"]
         result["ratio_bare_all_libraries"] = telvane / result["bare, Telvane's libraries"]["median"]
@@ -896,7 +907,10 @@ def main():
     parser.add_argument("--burst-lines", type=int, default=1000000, help="(b): lines of the burst")
     parser.add_argument("--burst-runs", type=int, help="(b): how many bursts, each against its own floor")
     parser.add_argument("--startup-runs", type=int, help="(c): how many runs of each program")
+    parser.add_argument("--beside", help="(c): another Telvane executable (an older build, say) measured in the same rounds")
     given = parser.parse_args()
+    if given.beside:
+        given.beside = os.path.abspath(given.beside)
     options = argparse.Namespace(**vars(given))
     if options.quick:
         options.windows, options.window_seconds, options.warm_up, options.memory_minutes = 3, 40, 10, 4
