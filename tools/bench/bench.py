@@ -911,6 +911,8 @@ def main():
     given = parser.parse_args()
     if given.beside:
         given.beside = os.path.abspath(given.beside)
+        if not os.access(given.beside, os.X_OK):
+            sys.exit("bench: --beside: %s is no program that can be run" % given.beside)
     options = argparse.Namespace(**vars(given))
     if options.quick:
         options.windows, options.window_seconds, options.warm_up, options.memory_minutes = 3, 40, 10, 4
