@@ -5,6 +5,7 @@
 // and a short one, then a text without a line end as other code writes to stderr
 // without flushing it, and runs until its standard input closes: for the test that
 // reads them meanwhile.
+#include "debugoutputsample.h"
 #include "logentries.h"
 
 #include <QCoreApplication>
@@ -14,14 +15,9 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QString burst;
-    for (int line = 0; line < 20000; ++line) {
-        burst += QStringLiteral("line %1 of a burst from the web manager\n").arg(line);
-    }
-    burst.chop(1);
-    debugLogEntry(burst);
-    debugLogEntry(QStringLiteral("2026-12-19T01:02:03:  A short entry"));
-    std::fputs("After the entries", stderr);
+    debugLogEntry(DebugOutputSample::burstEntry());
+    debugLogEntry(DebugOutputSample::shortEntry());
+    std::fputs(DebugOutputSample::unflushedText, stderr);
     while (std::getchar() != EOF) { }
     return 0;
 }

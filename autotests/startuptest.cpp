@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Telvane developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
+#include "debugoutputsample.h"
 #include "webmanagerlaunch.h"
 
 #include <QProcess>
@@ -34,12 +35,8 @@ private Q_SLOTS:
     // after them still goes out at once, without a line end or a flush.
     void debugOutputNotHeldBack()
     {
-        QString burst;
-        for (int line = 0; line < 20000; ++line) {
-            burst += QStringLiteral("line %1 of a burst from the web manager\n").arg(line);
-        }
-        burst.chop(1);
-        const QByteArray expected = burst.toUtf8() + "\n2026-12-19T01:02:03:  A short entry\nAfter the entries";
+        const QByteArray expected
+            = DebugOutputSample::burstEntry().toUtf8() + '\n' + DebugOutputSample::shortEntry().toUtf8() + '\n' + DebugOutputSample::unflushedText;
 
         QProcess helper;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
