@@ -37,7 +37,7 @@ cd "$top"
 # search path keeps its name in the template plain "rc.cpp".
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-sources="app mainwindow preferences settings"
+sources="app core mainwindow preferences settings"
 # shellcheck disable=SC2086 # the tools are commands with options
 $EXTRACTRC $(find $sources \( -name '*.ui' -o -name '*.kcfg' \) | LC_ALL=C sort) >"$scratch/rc.cpp"
 # shellcheck disable=SC2086

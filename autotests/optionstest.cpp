@@ -89,8 +89,8 @@ private Q_SLOTS:
             const QString key = item->key();
             QCOMPARE(item->name(), key);
             QVERIFY2(!item->group().isEmpty(), qPrintable(key));
-            QVERIFY2(dynamic_cast<const KConfigSkeleton::ItemBool *>(item) || dynamic_cast<const KConfigSkeleton::ItemString *>(item), qPrintable(key));
-            QVERIFY2(!dynamic_cast<const KConfigSkeleton::ItemPath *>(item), qPrintable(key));
+            QVERIFY2(dynamic_cast<const KCoreConfigSkeleton::ItemBool *>(item) || dynamic_cast<const KCoreConfigSkeleton::ItemString *>(item), qPrintable(key));
+            QVERIFY2(!dynamic_cast<const KCoreConfigSkeleton::ItemPath *>(item), qPrintable(key));
         }
     }
 
@@ -105,7 +105,7 @@ private Q_SLOTS:
             item->swapDefault();
             const QVariant defaultValue = item->property();
             item->swapDefault();
-            if (dynamic_cast<KConfigSkeleton::ItemBool *>(item)) {
+            if (dynamic_cast<KCoreConfigSkeleton::ItemBool *>(item)) {
                 if (key.endsWith(u"Default"_s)) {
                     QVERIFY2(defaultValue.toBool(), qPrintable(key));
                 }

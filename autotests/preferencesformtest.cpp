@@ -93,7 +93,7 @@ private Q_SLOTS:
             const QString name = widget->objectName();
             const KConfigSkeletonItem *item = Options::self()->findItem(name.mid(prefix.size()));
             QVERIFY2(item, qPrintable(name + u" names no setting"_s));
-            if (dynamic_cast<const KConfigSkeleton::ItemBool *>(item)) {
+            if (dynamic_cast<const KCoreConfigSkeleton::ItemBool *>(item)) {
                 QVERIFY2(qobject_cast<const QCheckBox *>(widget), qPrintable(name));
             } else {
                 QVERIFY2(qobject_cast<const QLineEdit *>(widget), qPrintable(name));

@@ -65,7 +65,7 @@ template)
 extractor)
     fresh_template
     build=$3
-    generated_template "$build"/ui_*.h "$build/options.cpp"
+    generated_template "$build"/ui_*.h "$build/core/options.cpp"
     msggrep --location=rc.cpp -o "$scratch/extracted.pot" "$fresh"
     same_messages "$scratch/extracted.pot" "$scratch/generated.pot"
     ;;

@@ -16,7 +16,7 @@ named by FAKE_INDI_SERVER_PID_FILE. FAKE_INDI_WEB_AUTOSTART names a profile that
 started at once.
 
 The paths it answers are those the program asks for, named in
-mainwindow/webmanagerapi.h: keep the two in step.
+core/webmanagerapi.h: keep the two in step.
 """
 
 import argparse
