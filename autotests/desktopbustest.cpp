@@ -147,6 +147,7 @@ private Q_SLOTS:
             });
         }
         MainWindow window(nullptr, false, &service);
+        MainWindowTestAccess::settle(window);
         if (!duringStartUp) {
             startSecond(&window);
         }
@@ -169,7 +170,8 @@ private Q_SLOTS:
         Options::setManagerHostNameOrIP(QStringLiteral("127.0.0.1"));
         Options::setManagerPortNumber(QString::number(manager.port()));
         MainWindow window;
-        window.setWebManagerIndicator(true);
+        MainWindowTestAccess::settle(window);
+        MainWindowTestAccess::showOwnManager(window);
         MainWindowTestAccess::statusTimer(window).start();
 
         QTRY_VERIFY_WITH_TIMEOUT(watcherSaid("tooltip: Telvane | INDI Web Manager: Online | INDI Server: Online at 127.0.0.1:7624"), 20000);

@@ -58,6 +58,8 @@ private Q_SLOTS:
         });
 
         MainWindow window;
+
+        MainWindowTestAccess::settle(window);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         // Python and the web manager were found: the settings were applied, nothing asked.
         QVERIFY(boxes.isEmpty());
@@ -66,7 +68,7 @@ private Q_SLOTS:
         QCOMPARE(ui->statusDisplay->text(), QStringLiteral("Offline"));
 
         QTest::mouseClick(ui->restartWebManager, Qt::LeftButton);
-        QCOMPARE(ui->statusDisplay->text(), QStringLiteral("Online"));
+        QTRY_COMPARE(ui->statusDisplay->text(), QStringLiteral("Online"));
         QPointer<QProcess> process = MainWindowTestAccess::webManagerProcess(window);
         QVERIFY(process);
         QTRY_VERIFY_WITH_TIMEOUT(logContains(window, QStringLiteral("fake web manager listening on 127.0.0.1:") + port), 10000);
@@ -98,7 +100,7 @@ private Q_SLOTS:
         QTRY_VERIFY(ui->profileBox->isEnabled());
 
         QTest::mouseClick(ui->stopWebManager, Qt::LeftButton);
-        QCOMPARE(ui->statusDisplay->text(), QStringLiteral("Offline"));
+        QTRY_COMPARE(ui->statusDisplay->text(), QStringLiteral("Offline"));
         QVERIFY(!MainWindowTestAccess::statusTimer(window).isActive());
         QTRY_COMPARE(process->state(), QProcess::NotRunning);
         QVERIFY(logContains(window, QStringLiteral("INDI Web Manager Shut down successfully.")));

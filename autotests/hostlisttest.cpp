@@ -93,6 +93,7 @@ private:
     static std::unique_ptr<MainWindow> quietWindow()
     {
         auto window = std::make_unique<MainWindow>();
+        MainWindowTestAccess::settle(*window);
         MainWindowTestAccess::statusTimer(*window).stop();
         return window;
     }
@@ -288,7 +289,7 @@ private Q_SLOTS:
         const auto window = quietWindow();
         auto *ui = MainWindowTestAccess::ui(*window);
         Options::setManagerPortNumber(QStringLiteral("9876"));
-        window->updateHostList();
+        MainWindowTestAccess::updateHostList(*window);
 
         QCOMPARE(list(*window)->count(), 2);
         const QListWidgetItem *hostName = list(*window)->item(0);
@@ -314,13 +315,13 @@ private Q_SLOTS:
         network.interfaces << networkInterface(QStringLiteral("dummy0"), QNetworkInterface::Virtual, {QStringLiteral("127.0.0.2")});
         feed(network);
         const auto window = quietWindow();
-        window->updateHostList();
+        MainWindowTestAccess::updateHostList(*window);
         list(*window)->setCurrentRow(2);
         QCOMPARE(Options::managerHostNameOrIP(), QStringLiteral("127.0.0.2"));
 
         QSignalSpy inserted(list(*window)->model(), &QAbstractItemModel::rowsInserted);
         QSignalSpy selections(list(*window), &QListWidget::itemSelectionChanged);
-        window->updateHostList();
+        MainWindowTestAccess::updateHostList(*window);
         QCOMPARE(inserted.count(), 0);
         QCOMPARE(selections.count(), 0);
         QCOMPARE(list(*window)->currentItem()->text(), QStringLiteral("127.0.0.2"));
@@ -329,7 +330,7 @@ private Q_SLOTS:
         // choice survives through the setting.
         network.interfaces[0].addresses[1] = QHostAddress(QStringLiteral("::2"));
         feed(network);
-        window->updateHostList();
+        MainWindowTestAccess::updateHostList(*window);
         QVERIFY(inserted.count() > 0);
         QCOMPARE(list(*window)->count(), 3);
         QCOMPARE(list(*window)->currentItem()->text(), QStringLiteral("127.0.0.2"));
@@ -339,7 +340,7 @@ private Q_SLOTS:
     {
         feed({QStringLiteral("localhost"), {}});
         const auto window = quietWindow();
-        window->updateHostList();
+        MainWindowTestAccess::updateHostList(*window);
         QCOMPARE(list(*window)->count(), 0);
         QCOMPARE(MainWindowTestAccess::ui(*window)->hostDisplay->text(), QStringLiteral("localhost"));
         QCOMPARE(Options::managerHostNameOrIP(), QStringLiteral("127.0.0.1"));
@@ -348,17 +349,17 @@ private Q_SLOTS:
     void outdatedListIsRebuilt()
     {
         const auto window = quietWindow();
-        window->updateHostList();
+        MainWindowTestAccess::updateHostList(*window);
         QCOMPARE(list(*window)->count(), 2);
 
         // A new custom host alone does not pass the change check ...
         Options::setCustomHostNameOrIP(QStringLiteral("127.0.0.3"));
-        window->updateHostList();
+        MainWindowTestAccess::updateHostList(*window);
         QCOMPARE(list(*window)->count(), 2);
 
         // ... but applying the settings marks the list outdated.
         MainWindowTestAccess::hostListOutdated(*window) = true;
-        window->updateHostList();
+        MainWindowTestAccess::updateHostList(*window);
         QCOMPARE(list(*window)->count(), 3);
         const QListWidgetItem *custom = list(*window)->item(2);
         QCOMPARE(custom->text(), QStringLiteral("127.0.0.3"));
@@ -383,7 +384,7 @@ private Q_SLOTS:
         feed(network);
         Options::setManagerHostNameOrIP(managerHost);
         const auto window = quietWindow();
-        window->updateHostList();
+        MainWindowTestAccess::updateHostList(*window);
 
         QCOMPARE(list(*window)->count(), 3);
         QCOMPARE(list(*window)->currentRow(), 0);
@@ -396,12 +397,12 @@ private Q_SLOTS:
     {
         const auto window = quietWindow();
         auto *ui = MainWindowTestAccess::ui(*window);
-        window->updateHostList();
+        MainWindowTestAccess::updateHostList(*window);
         list(*window)->setCurrentItem(nullptr);
         QVERIFY(!list(*window)->currentItem());
         Options::setManagerHostNameOrIP(QStringLiteral("127.0.0.9"));
         ui->hostDisplay->setText(QStringLiteral("untouched"));
-        window->hostSelectionChanged();
+        MainWindowTestAccess::hostSelectionChanged(*window);
         QCOMPARE(Options::managerHostNameOrIP(), QStringLiteral("127.0.0.9"));
         QCOMPARE(ui->hostDisplay->text(), QStringLiteral("untouched"));
     }
@@ -416,13 +417,14 @@ private Q_SLOTS:
         Options::setManagerHostNameOrIP(QStringLiteral("localhost"));
         const auto window = quietWindow();
         auto *ui = MainWindowTestAccess::ui(*window);
-        window->updateHostList();
+        MainWindowTestAccess::updateHostList(*window);
         QCOMPARE(list(*window)->currentRow(), 0);
         QVERIFY(manager.requests().isEmpty());
 
         Options::setManagerPortNumber(port);
         list(*window)->setCurrentRow(1);
-        // Asked before the choice returns, without a tick.
+        // Asked at once, without a tick.
+        MainWindowTestAccess::settle(*window);
         QCOMPARE(manager.paths("GET"), QList<QByteArray>({WebManagerClient::serverStatusPath, WebManagerClient::profilesPath}));
         QCOMPARE(Options::managerHostNameOrIP(), QStringLiteral("127.0.0.1"));
         QCOMPARE(ui->hostDisplay->text(), QStringLiteral("127.0.0.1"));
@@ -439,7 +441,7 @@ private Q_SLOTS:
 
         // With no profile known, the server address is the host and a colon.
         manager.setAnswer("GET", WebManagerClient::profilesPath, 200, "[]");
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
         ui->copyServerToClipboard->click();
         QCOMPARE(clipboard->text(QClipboard::Clipboard), QStringLiteral("127.0.0.1:"));
     }

@@ -114,6 +114,7 @@ private Q_SLOTS:
         palette.setColor(QPalette::Window, QColor::fromHsl(200, 40, lightness));
         QApplication::setPalette(palette);
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         QApplication::setPalette(saved);
 
         auto *ui = MainWindowTestAccess::ui(window);
@@ -154,6 +155,7 @@ private Q_SLOTS:
         } firstShow;
         qApp->installEventFilter(&firstShow);
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         qApp->removeEventFilter(&firstShow);
         QVERIFY(firstShow.seen);
         QVERIFY(!firstShow.trayItemThen);
@@ -210,6 +212,7 @@ private Q_SLOTS:
 
         qApp->installEventFilter(&firstPaint);
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         qApp->removeEventFilter(&firstPaint);
 
         QCOMPARE(firstPaint.trayItemThen, std::optional<bool>(false));
@@ -233,6 +236,7 @@ private Q_SLOTS:
         QFETCH(QString, before);
         QFETCH(bool, shown);
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         auto *tray = window.findChild<KStatusNotifierItem *>();
         QVERIFY(tray);
         if (before == QLatin1String("hidden")) {
@@ -256,6 +260,7 @@ private Q_SLOTS:
     void trayMenuHasPlainEntries()
     {
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         auto *tray = window.findChild<KStatusNotifierItem *>();
         QVERIFY(tray);
         QVERIFY(!tray->standardActionsEnabled());
@@ -305,13 +310,14 @@ private Q_SLOTS:
         QFETCH(KStatusNotifierItem::ItemStatus, status);
         QFETCH(QString, subTitle);
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         auto *tray = window.findChild<KStatusNotifierItem *>();
-        window.setWebManagerIndicator(manager);
-        window.setINDIServerIndicator(server);
+        MainWindowTestAccess::setWebManagerIndicator(window, manager);
+        MainWindowTestAccess::setINDIServerIndicator(window, server);
         MainWindowTestAccess::ui(window)->displayINDIServerPath->setText(QStringLiteral("127.0.0.1:7624"));
         environment->notifications.clear();
         if (attention) {
-            server ? window.reportServerStopped(QStringLiteral("Simulators")) : window.reportManagerNotAnswering();
+            server ? MainWindowTestAccess::reportServerStopped(window, QStringLiteral("Simulators")) : MainWindowTestAccess::reportManagerNotAnswering(window);
         }
 
         QCOMPARE(tray->status(), status);
@@ -330,9 +336,10 @@ private Q_SLOTS:
     void unchangedIndicatorsWriteNothing()
     {
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         auto *ui = MainWindowTestAccess::ui(window);
-        window.setWebManagerIndicator(true);
-        window.setINDIServerIndicator(true);
+        MainWindowTestAccess::setWebManagerIndicator(window, true);
+        MainWindowTestAccess::setINDIServerIndicator(window, true);
         ui->displayINDIServerPath->setText(QStringLiteral("127.0.0.1:7624"));
         QSignalSpy managerEntry(MainWindowTestAccess::managerStatusAction(window), &QAction::changed);
         QSignalSpy serverEntry(MainWindowTestAccess::serverStatusAction(window), &QAction::changed);
@@ -342,15 +349,15 @@ private Q_SLOTS:
         ui->serverStatusDisplay->installEventFilter(&counter);
 
         for (int tick = 0; tick < 3; ++tick) {
-            window.setWebManagerIndicator(true);
-            window.setINDIServerIndicator(true);
+            MainWindowTestAccess::setWebManagerIndicator(window, true);
+            MainWindowTestAccess::setINDIServerIndicator(window, true);
             ui->displayINDIServerPath->setText(QStringLiteral("127.0.0.1:7624"));
         }
 
         QCOMPARE(managerEntry.size(), 0);
         QCOMPARE(serverEntry.size(), 0);
         QCOMPARE(styleChanges, 0);
-        window.setINDIServerIndicator(false);
+        MainWindowTestAccess::setINDIServerIndicator(window, false);
         QVERIFY(serverEntry.size() > 0);
         QVERIFY(styleChanges > 0);
     }
@@ -368,6 +375,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         const auto restoreTray = qScopeGuard([] {
             TrayPresence::setOverride(true);
         });
@@ -415,6 +423,7 @@ private Q_SLOTS:
             TrayPresence::setOverride(true);
         });
         MainWindow window(nullptr, true);
+        MainWindowTestAccess::settle(window);
         QVERIFY(window.isVisible());
         if (tray) {
             QTRY_VERIFY(!window.isVisible());
@@ -468,19 +477,20 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, replacesPrevious);
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         environment->notifications.clear();
         switch (event) {
         case 0:
-            window.reportServerStopped(QStringLiteral("Simulators"));
+            MainWindowTestAccess::reportServerStopped(window, QStringLiteral("Simulators"));
             break;
         case 1:
-            window.reportManagerEnded(QProcess::NormalExit, 1, lines);
+            MainWindowTestAccess::reportManagerEnded(window, QProcess::NormalExit, 1, lines);
             break;
         case 2:
-            window.reportManagerEnded(QProcess::CrashExit, 9, {});
+            MainWindowTestAccess::reportManagerEnded(window, QProcess::CrashExit, 9, {});
             break;
         default:
-            window.reportManagerNotAnswering();
+            MainWindowTestAccess::reportManagerNotAnswering(window);
         }
         QCOMPARE(environment->notifications.size(), 1);
         QCOMPARE(environment->notifications.first().id, id);
@@ -493,9 +503,10 @@ private Q_SLOTS:
     void managerEndNotificationShowsLog()
     {
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         window.hide();
         environment->notifications.clear();
-        window.reportManagerEnded(QProcess::CrashExit, 9, {QStringLiteral("last words")});
+        MainWindowTestAccess::reportManagerEnded(window, QProcess::CrashExit, 9, {QStringLiteral("last words")});
         QCOMPARE(environment->notifications.size(), 1);
         const Notifications::Event event = environment->notifications.first();
         QCOMPARE(event.actionLabel, QStringLiteral("Show Log"));
@@ -521,6 +532,7 @@ private Q_SLOTS:
         Options::setManagerPortNumberDefault(false);
         Options::setManagerPortNumber(QString::number(TestEnvironment::closedPort()));
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         auto *ui = MainWindowTestAccess::ui(window);
         MainWindowTestAccess::startWebManager(window);
         QTRY_COMPARE_WITH_TIMEOUT(ui->statusDisplay->text(), QStringLiteral("Online"), 15000);
@@ -543,6 +555,7 @@ private Q_SLOTS:
     void acceleratorsAndShortcuts()
     {
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         auto *ui = MainWindowTestAccess::ui(window);
         QSet<QChar> letters;
         for (const QMenu *menu : {ui->menuTelvane, ui->menuView, ui->menuHelp}) {
@@ -583,6 +596,7 @@ private Q_SLOTS:
         QFETCH(int, modifiers);
         QFETCH(QString, menu);
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         window.activateWindow();
         QTRY_VERIFY(window.isActiveWindow());
         auto *menuBar = MainWindowTestAccess::ui(window)->menuBar;
@@ -621,10 +635,12 @@ private Q_SLOTS:
         QFETCH(QString, trayIcon);
 
         MainWindow window;
+
+        MainWindowTestAccess::settle(window);
         auto *ui = MainWindowTestAccess::ui(window);
         // Start from the opposite state so that every part visibly changes.
-        server ? window.setINDIServerIndicator(!online) : window.setWebManagerIndicator(!online);
-        server ? window.setINDIServerIndicator(online) : window.setWebManagerIndicator(online);
+        server ? MainWindowTestAccess::setINDIServerIndicator(window, !online) : MainWindowTestAccess::setWebManagerIndicator(window, !online);
+        server ? MainWindowTestAccess::setINDIServerIndicator(window, online) : MainWindowTestAccess::setWebManagerIndicator(window, online);
 
         QLineEdit *field = server ? ui->serverStatusDisplay : ui->statusDisplay;
         QAction *action = server ? MainWindowTestAccess::serverStatusAction(window) : MainWindowTestAccess::managerStatusAction(window);
@@ -637,15 +653,13 @@ private Q_SLOTS:
     void managerOfflineResetsEverything()
     {
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         auto *ui = MainWindowTestAccess::ui(window);
-        window.setWebManagerIndicator(true);
-        window.setINDIServerIndicator(true);
-        ui->profileBox->addItems({QStringLiteral("Simulators"), QStringLiteral("Observatory")});
-        ui->driversDisplay->addItem(QStringLiteral("Telescope Simulator"));
-        ui->displayINDIServerPath->setText(QStringLiteral("127.0.0.1:7624"));
+        MainWindowTestAccess::showRunning(window, {QStringLiteral("Simulators"), QStringLiteral("Observatory")});
+        QCOMPARE(ui->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7624"));
         MainWindowTestAccess::statusTimer(window).start();
 
-        window.setManagerOffline();
+        MainWindowTestAccess::setManagerOffline(window);
 
         const QImage red = QIcon(QStringLiteral(":/media/icons/red.png")).pixmap(16).toImage();
         QCOMPARE(MainWindowTestAccess::managerStatusAction(window)->text(), QStringLiteral("Manager: Offline"));
@@ -694,6 +708,8 @@ private Q_SLOTS:
         Options::setINDIWebVENVPath(venv);
 
         MainWindow window;
+
+        MainWindowTestAccess::settle(window);
         QCOMPARE(window.indiWebInstalled(), installed);
         QCOMPARE(indiWebExecutable(venv), systemFile ? system : venv + QStringLiteral("/bin/indi-web"));
 
@@ -704,6 +720,7 @@ private Q_SLOTS:
     void hidingTheLogReturnsToCompactSize()
     {
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         const QSize compact = MainWindowTestAccess::compactSize(window);
         QVERIFY(compact.isValid());
         auto *ui = MainWindowTestAccess::ui(window);
@@ -725,6 +742,7 @@ private Q_SLOTS:
     void logShownFitsSmallScreen()
     {
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         auto *ui = MainWindowTestAccess::ui(window);
         ui->showLog->setChecked(true);
         const QSize minimum = window.minimumSizeHint().expandedTo(window.minimumSize());
@@ -741,6 +759,7 @@ private Q_SLOTS:
     void profileBoxShowsWholeName()
     {
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         QComboBox *box = MainWindowTestAccess::ui(window)->profileBox;
         const QString description = box->toolTip();
         const QString shown = QStringLiteral("Observatory & Simulators 12345");
@@ -862,6 +881,8 @@ private Q_SLOTS:
         const QString logFile = folder.filePath(QStringLiteral("log.txt"));
 
         MainWindow window;
+
+        MainWindowTestAccess::settle(window);
         const QString savedVenv = Options::iNDIWebVENVPath();
         Options::setINDIWebVENVPath(venv);
         Options::setEnableWebManagerLogFile(true);
@@ -895,6 +916,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("log.txt"));
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         Options::setEnableWebManagerLogFile(true);
         MainWindowTestAccess::currentLogFile(window) = path;
 
@@ -930,6 +952,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("missing/log.txt"));
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         Options::setEnableWebManagerLogFile(true);
         MainWindowTestAccess::currentLogFile(window) = path;
 
@@ -943,6 +966,7 @@ private Q_SLOTS:
     void logViewIsBounded()
     {
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         QCOMPARE(MainWindowTestAccess::ui(window)->webManagerLog->maximumBlockCount(), maximumLogViewParagraphs);
     }
 
@@ -959,13 +983,11 @@ private Q_SLOTS:
         QFETCH(int, code);
         QFETCH(QString, message);
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         auto *ui = MainWindowTestAccess::ui(window);
         MainWindowTestAccess::webManagerStarted(window) = true;
-        window.setWebManagerIndicator(true);
-        window.setINDIServerIndicator(true);
-        ui->profileBox->addItem(QStringLiteral("Simulators"));
-        ui->driversDisplay->addItem(QStringLiteral("Telescope Simulator"));
-        ui->displayINDIServerPath->setText(QStringLiteral("127.0.0.1:7624"));
+        MainWindowTestAccess::showRunning(window, {QStringLiteral("Simulators")});
+        QCOMPARE(ui->driversDisplay->count(), 1);
 
         MainWindowTestAccess::managerClosed(window, code);
 
@@ -983,6 +1005,7 @@ private Q_SLOTS:
     void aboutBox()
     {
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         environment->messages.clear();
 
         MainWindowTestAccess::ui(window)->actionAbout->trigger();

@@ -5,9 +5,14 @@
 
 #include "mainwindow.h"
 #include "managerlog.h"
+#include "observatorytestaccess.h"
 #include "ui_MainWindow.h"
 
-// Lets the tests reach the window's private members and slots.
+#include <QPointer>
+
+// Lets the tests reach the window's private members and slots. What starts requests
+// or processes waits until the core has done with them, so that a test reads the
+// outcome next.
 struct MainWindowTestAccess
 {
     // The form with the log view as it is once shown: what waits for it is in it.
@@ -21,17 +26,25 @@ struct MainWindowTestAccess
     {
         return window.ui;
     }
+    static Observatory &core(MainWindow &window)
+    {
+        return *window.core;
+    }
+    static bool settle(MainWindow &window, int timeout = 20000)
+    {
+        return ObservatoryTestAccess::settle(*window.core, timeout);
+    }
     static ManagerLog *managerLog(MainWindow &window)
     {
         return window.managerLog;
     }
     static bool &webManagerStarted(MainWindow &window)
     {
-        return window.webManagerStarted;
+        return ObservatoryTestAccess::webManagerStarted(*window.core);
     }
-    static QPointer<QProcess> &webManagerProcess(MainWindow &window)
+    static QPointer<QProcess> webManagerProcess(MainWindow &window)
     {
-        return window.webManagerProcess;
+        return window.core->webManagerProcess();
     }
     static QSize compactSize(MainWindow &window)
     {
@@ -39,7 +52,7 @@ struct MainWindowTestAccess
     }
     static QTimer &statusTimer(MainWindow &window)
     {
-        return window.statusTimer;
+        return ObservatoryTestAccess::pollTimer(*window.core);
     }
     static QAction *managerStatusAction(MainWindow &window)
     {
@@ -57,9 +70,9 @@ struct MainWindowTestAccess
     {
         return window.shownActiveProfile;
     }
-    static QString &shownDrivers(MainWindow &window)
+    static QString shownDrivers(MainWindow &window)
     {
-        return window.shownDrivers;
+        return window.shownDrivers.join(QLatin1Char('\n'));
     }
     static QList<QHostAddress> &shownAddresses(MainWindow &window)
     {
@@ -81,9 +94,54 @@ struct MainWindowTestAccess
     {
         window.appendManagerLogEntry(entry);
     }
+    // The own web manager ended with result by itself.
     static void managerClosed(MainWindow &window, int result)
     {
-        window.managerClosed(result);
+        ObservatoryTestAccess::managerClosed(*window.core, result);
+        settle(window);
+    }
+    static void reportManagerEnded(MainWindow &window, QProcess::ExitStatus status, int exitCode, const QStringList &lastLines)
+    {
+        window.managerClosed(status, exitCode, lastLines);
+    }
+    static void reportServerStopped(MainWindow &window, const QString &profile)
+    {
+        window.reportServerStopped(profile);
+    }
+    static void reportManagerNotAnswering(MainWindow &window)
+    {
+        window.reportManagerNotAnswering();
+    }
+    static void setINDIServerIndicator(MainWindow &window, bool online)
+    {
+        window.setINDIServerIndicator(online);
+    }
+    static void setWebManagerIndicator(MainWindow &window, bool online)
+    {
+        window.setWebManagerIndicator(online);
+    }
+    // As if the poll had found the own web manager running the first of profiles (on
+    // ports from 7624 on) with one driver.
+    static void showRunning(MainWindow &window, const QStringList &profiles)
+    {
+        ObservatoryState state;
+        state.managerStarted = true;
+        state.polled = true;
+        state.serverRunning = true;
+        state.activeProfile = profiles.value(0);
+        state.profiles = profiles;
+        for (int i = 0; i < profiles.size(); ++i) {
+            state.profilePorts.append(QString::number(7624 + i));
+        }
+        state.drivers = {QStringLiteral("Telescope Simulator")};
+        ObservatoryTestAccess::publish(*window.core, state);
+    }
+    // As if the program ran a web manager of its own, which the poll then follows.
+    static void showOwnManager(MainWindow &window)
+    {
+        ObservatoryState state = window.core->state();
+        state.managerStarted = true;
+        ObservatoryTestAccess::publish(*window.core, state);
     }
     static void setLogVisible(MainWindow &window, bool visible)
     {
@@ -93,25 +151,45 @@ struct MainWindowTestAccess
     {
         window.setManagerOffline();
     }
+    static void refreshStatus(MainWindow &window)
+    {
+        window.refreshStatus();
+        settle(window);
+    }
+    static void updateHostList(MainWindow &window)
+    {
+        window.updateHostList();
+        settle(window);
+    }
+    static void hostSelectionChanged(MainWindow &window)
+    {
+        window.hostSelectionChanged();
+        settle(window);
+    }
     static void startWebManager(MainWindow &window)
     {
         window.startWebManager();
+        settle(window);
     }
     static void stopWebManager(MainWindow &window)
     {
         window.stopWebManager();
+        settle(window);
     }
     static void startINDIServer(MainWindow &window)
     {
         window.startINDIServer();
+        settle(window);
     }
     static void stopINDIServer(MainWindow &window)
     {
         window.stopINDIServer();
+        settle(window);
     }
     static void updateSettings(MainWindow &window)
     {
         window.updateSettings();
+        settle(window);
     }
     static void showPreferences(MainWindow &window)
     {

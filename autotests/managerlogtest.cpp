@@ -238,11 +238,14 @@ private Q_SLOTS:
         Options::setEnableWebManagerLogFile(true);
 
         MainWindow window;
+
+        MainWindowTestAccess::settle(window);
         if (checked) {
             MainWindowTestAccess::showPreferences(window);
             auto *dialog = window.findChildren<KConfigDialog *>().last();
             dialog->findChild<QCheckBox *>(u"kcfg_ShowStatusRequestsInLog"_s)->click();
             dialog->button(QDialogButtonBox::Ok)->click();
+            MainWindowTestAccess::settle(window);
         }
         QCOMPARE(Options::showStatusRequestsInLog(), checked);
         MainWindowTestAccess::currentLogFile(window) = logFile;
@@ -264,6 +267,8 @@ private Q_SLOTS:
         useWebManagerScript(folder, "printf 'first half'\nsleep 0.3\nprintf ' second half\\n'\n");
 
         MainWindow window;
+
+        MainWindowTestAccess::settle(window);
         MainWindowTestAccess::startWebManager(window);
         MainWindowTestAccess::statusTimer(window).stop();
         QTRY_VERIFY(viewLines(MainWindowTestAccess::ui(window)->webManagerLog).contains(u"first half second half"_s));
@@ -332,6 +337,7 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         const QString path = logFileInRemovedFolder(window, folder);
         QVERIFY(!path.isEmpty());
         MainWindowTestAccess::createManagerLogEntry(window, u"kept 1"_s);
@@ -366,6 +372,7 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         const QString path = logFileInRemovedFolder(window, folder);
         QVERIFY(!path.isEmpty());
         MainWindowTestAccess::createManagerLogEntry(window, u"kept"_s);
@@ -423,6 +430,7 @@ private Q_SLOTS:
     void viewFilledWhenShownAfterHiddenBurst()
     {
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         auto *ui = MainWindowTestAccess::bareUi(window);
         QPlainTextEdit *view = ui->webManagerLog;
         QVERIFY(!view->isVisible());
@@ -485,6 +493,7 @@ private Q_SLOTS:
     void settingWithLineBreakStaysOnOneLine()
     {
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         MainWindowTestAccess::ui(window)->webManagerLog->clear();
         Options::setGSCPath(u"/no/such\ngsc"_s);
         MainWindowTestAccess::updateSettings(window);

@@ -77,6 +77,7 @@ private Q_SLOTS:
     void everyCallOpensANewDialog()
     {
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         QPointer<KConfigDialog> first = TestHelpers::openPreferences(window);
         QPointer<KConfigDialog> second = TestHelpers::openPreferences(window);
         QVERIFY(first);
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void fitsSmallScreen()
     {
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         KConfigDialog *dialog = TestHelpers::openPreferences(window);
         QVERIFY(dialog);
         const auto *configuration = dialog->findChild<OpsConfiguration *>();
@@ -140,6 +142,8 @@ private Q_SLOTS:
         QVERIFY(rendered(QStringLiteral(":/media/icons/configure-dark.svg")) != rendered(QStringLiteral(":/media/icons/configure.svg")));
 
         MainWindow window;
+
+        MainWindowTestAccess::settle(window);
         QPalette palette = window.palette();
         palette.setColor(QPalette::Window, QColor::fromHsl(0, 0, lightness));
         window.setPalette(palette);
@@ -187,6 +191,8 @@ private Q_SLOTS:
         QFETCH(bool, open);
 
         MainWindow window;
+
+        MainWindowTestAccess::settle(window);
         Ui::MainWindow *ui = MainWindowTestAccess::ui(window);
         const int welcomesBefore = welcomes(window);
         QPointer<KConfigDialog> dialog = TestHelpers::openPreferences(window);
@@ -201,6 +207,7 @@ private Q_SLOTS:
             QVERIFY(dialog->button(which)->isEnabled());
             const int welcomesBeforePress = welcomes(window);
             dialog->button(which)->click();
+            MainWindowTestAccess::settle(window);
             if (which != QDialogButtonBox::Cancel) {
                 QCOMPARE(welcomes(window), welcomesBeforePress + 1);
                 QVERIFY(!ui->ipListDisplay->findItems(host, Qt::MatchContains).isEmpty());
@@ -219,6 +226,7 @@ private Q_SLOTS:
     void whatsThisButton()
     {
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         KConfigDialog *dialog = TestHelpers::openPreferences(window);
         QVERIFY(dialog);
         QPushButton *help = nullptr;

@@ -143,6 +143,7 @@ private Q_SLOTS:
     void dialogBindsEveryWidget()
     {
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         KConfigDialog *dialog = TestHelpers::openPreferences(window);
         QVERIFY(dialog);
         QPushButton *apply = dialog->button(QDialogButtonBox::Apply);

@@ -102,6 +102,7 @@ private Q_SLOTS:
         QVERIFY(!problem.isEmpty());
         {
             MainWindow window;
+            MainWindowTestAccess::settle(window);
             MainWindowTestAccess::updateSettings(window);
             const QString log = MainWindowTestAccess::ui(window)->webManagerLog->toPlainText();
             QCOMPARE(log.count(u"The settings file %1 cannot be read as it is (%2)."_s.arg(path, problem)), 1);
@@ -138,6 +139,7 @@ private Q_SLOTS:
         });
         const bool unwritable = folder || !QFileInfo(path).isWritable();
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         environment->messages.clear();
         MainWindowTestAccess::showPreferences(window);
         const QList<KConfigDialog *> dialogs = window.findChildren<KConfigDialog *>();

@@ -85,6 +85,8 @@ private Q_SLOTS:
 
         MainWindow window;
 
+        MainWindowTestAccess::settle(window);
+
         QVERIFY(environment->messages.isEmpty());
         QVERIFY(log(window).contains(QStringLiteral("Welcome to Telvane 1.8")));
         QCOMPARE(log(window).contains(QStringLiteral("INDI Web Manager Started.")), autoLaunch);
@@ -117,6 +119,8 @@ private Q_SLOTS:
 
         MainWindow window;
 
+        MainWindowTestAccess::settle(window);
+
         QCOMPARE(environment->messages.size(), 1);
         const MessageRequest &message = environment->messages.first();
         QCOMPARE(message.title, QStringLiteral("message"));
@@ -138,6 +142,8 @@ private Q_SLOTS:
 
         MainWindow window;
 
+        MainWindowTestAccess::settle(window);
+
         QVERIFY(TestHelpers::messageTexts(environment->messages)
                     .contains(QStringLiteral("Alert, an INDI Webmanager is already running on this computer.  Do you want to quit it?")));
         Options::setManagerPortNumber(QString::number(TestEnvironment::closedPort()));
@@ -156,6 +162,7 @@ private Q_SLOTS:
         Options::setAutoHideTelvane(autoHide);
         MainWindow window;
         QVERIFY(window.isVisible());
+        MainWindowTestAccess::settle(window);
         QTest::qWait(50);
         QCOMPARE(window.isVisible(), !autoHide);
     }
@@ -178,6 +185,7 @@ private Q_SLOTS:
         QFETCH(bool, closed);
         Options::setAutoLaunchManager(ownWebManager);
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         QCOMPARE(MainWindowTestAccess::webManagerStarted(window), ownWebManager);
         QPointer<QProcess> process = MainWindowTestAccess::webManagerProcess(window);
         if (ownWebManager) {
@@ -217,7 +225,8 @@ private Q_SLOTS:
         }
     }
 
-    // A second start while the first waits for the web manager's answers.
+    // A second start while the first waits for the web manager's answers: one web
+    // manager runs, and nothing was shut down.
     void nestedStartLeavesOneWebManager()
     {
         FakeWebManager manager;
@@ -227,23 +236,28 @@ private Q_SLOTS:
         manager.setAnswer("GET", WebManagerClient::serverStatusPath, slowFailure);
         Options::setManagerPortNumber(QString::number(manager.port()));
         MainWindow window;
-        QPointer<QProcess> inner;
+        MainWindowTestAccess::settle(window);
+        bool secondAsked = false;
         QTimer::singleShot(100, &window, [&]() {
             MainWindowTestAccess::startWebManager(window);
-            inner = MainWindowTestAccess::webManagerProcess(window);
+            secondAsked = true;
         });
 
         MainWindowTestAccess::startWebManager(window);
+        QTRY_VERIFY(secondAsked);
+        MainWindowTestAccess::settle(window);
 
-        QVERIFY(inner);
-        QPointer<QProcess> outer = MainWindowTestAccess::webManagerProcess(window);
-        QVERIFY(outer && outer != inner);
-        QTRY_COMPARE(inner->state(), QProcess::NotRunning);
-        QTest::qWait(50);
-        // The first one's end does not end the tracking of the one that runs.
+        QPointer<QProcess> process = MainWindowTestAccess::webManagerProcess(window);
+        QVERIFY(process);
+        QVERIFY(process->waitForStarted());
+        const auto processes = window.findChildren<QProcess *>();
+        const auto running = std::count_if(processes.cbegin(), processes.cend(), [](const QProcess *each) {
+            return each->state() != QProcess::NotRunning;
+        });
+        QCOMPARE(running, 1);
         QVERIFY(MainWindowTestAccess::webManagerStarted(window));
+        QCOMPARE(log(window).count(QStringLiteral("INDI Web Manager Started.")), 1);
         QVERIFY(!log(window).contains(QStringLiteral("INDI Web Manager Shut down")));
-        QVERIFY(outer->waitForStarted());
         Options::setManagerPortNumber(QString::number(TestEnvironment::closedPort()));
     }
 
@@ -251,6 +265,7 @@ private Q_SLOTS:
     {
         Options::setAutoLaunchManager(true);
         MainWindow window;
+        MainWindowTestAccess::settle(window);
         QPointer<QProcess> process = MainWindowTestAccess::webManagerProcess(window);
         QVERIFY(process && process->waitForStarted());
         window.hide();

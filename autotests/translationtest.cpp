@@ -218,6 +218,7 @@ private Q_SLOTS:
 
         environment = new TestEnvironment;
         window = new MainWindow;
+        MainWindowTestAccess::settle(*window);
     }
 
     void cleanupTestCase()

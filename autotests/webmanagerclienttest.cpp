@@ -120,6 +120,7 @@ private Q_SLOTS:
         // Nothing answers the start-up check of the new window.
         Options::setManagerPortNumber(QString::number(TestEnvironment::closedPort()));
         window = std::make_unique<MainWindow>();
+        MainWindowTestAccess::settle(*window);
         // The tests refresh by hand.
         Access::statusTimer(*window).stop();
         ui()->webManagerLog->clear();
@@ -157,118 +158,6 @@ private Q_SLOTS:
         Options::setManagerPortNumber(port);
         QCOMPARE(window->webManagerURL(), managerUrl);
         QCOMPARE(window->indiServerAddress(QStringLiteral("7624")), serverAddress);
-    }
-
-    void getJSON_data()
-    {
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("closeWithoutAnswer");
-        QTest::addColumn<bool>("started");
-        QTest::addColumn<bool>("succeeded");
-        QTest::addColumn<QString>("logged");
-        // The deadline had passed before the request was to go out.
-        QTest::addColumn<bool>("expired");
-
-        const QByteArray stopped = R"([{"status":"False","active_profile":""}])";
-        QTest::newRow("answer") << 200 << stopped << false << true << true << QString() << false;
-        QTest::newRow("object") << 200 << QByteArray(R"({"detail":"x"})") << false << true << true << QString() << false;
-        QTest::newRow("404, not started") << 404 << QByteArray(R"({"detail":"Not Found"})") << false << false << false << QString() << false;
-        QTest::newRow("404, started") << 404 << QByteArray(R"({"detail":"Not Found"})") << false << true << false << errorLine << false;
-        QTest::newRow("not JSON, not started") << 200 << QByteArray("<html></html>") << false << false << false << QString() << false;
-        QTest::newRow("not JSON, started") << 200 << QByteArray("<html></html>") << false << true << false << parseLine << false;
-        QTest::newRow("empty body, started") << 200 << QByteArray() << false << true << false << parseLine << false;
-        QTest::newRow("closed, not started") << 200 << QByteArray() << true << false << false << QString() << false;
-        QTest::newRow("closed, started") << 200 << QByteArray() << true << true << false << errorLine << false;
-        // Not sent, and not logged: the request that used up the deadline said so.
-        QTest::newRow("deadline passed, started") << 200 << stopped << false << true << false << QString() << true;
-    }
-
-    void getJSON()
-    {
-        QFETCH(int, status);
-        QFETCH(QByteArray, body);
-        QFETCH(bool, closeWithoutAnswer);
-        QFETCH(bool, started);
-        QFETCH(bool, succeeded);
-        QFETCH(QString, logged);
-        QFETCH(bool, expired);
-
-        FakeWebManager::Answer answer;
-        answer.status = status;
-        answer.body = body;
-        answer.closeWithoutAnswer = closeWithoutAnswer;
-        fake->setAnswer("GET", WebManagerClient::serverStatusPath, answer);
-        Access::webManagerStarted(*window) = started;
-
-        QJsonDocument document = QJsonDocument::fromJson("[1]");
-        const QDeadlineTimer deadline = expired ? QDeadlineTimer(0) : QDeadlineTimer(QDeadlineTimer::Forever);
-        QCOMPARE(window->getJSON(url(QLatin1StringView(WebManagerClient::serverStatusPath)), document, deadline), succeeded);
-        QCOMPARE(fake->requests().isEmpty(), expired);
-        if (succeeded) {
-            QCOMPARE(document, QJsonDocument::fromJson(body));
-        } else if (expired) {
-            QCOMPARE(document, QJsonDocument::fromJson("[1]"));
-        } else if (status == 200 && !closeWithoutAnswer) {
-            // A body that does not parse replaces the document with a null one.
-            QVERIFY(document.isNull());
-        }
-        const QStringList lines = TestHelpers::logTexts(*window);
-        QCOMPARE(lines.size(), logged.isEmpty() ? 0 : 1);
-        if (!logged.isEmpty()) {
-            QVERIFY2(lines.first().startsWith(logged), qPrintable(lines.first()));
-            QVERIFY2(lines.first().size() > logged.size(), "the error text is appended");
-        }
-    }
-
-    void getTimesOut()
-    {
-        FakeWebManager::Answer late;
-        late.body = "[]";
-        late.delay = lateAnswer;
-        fake->setAnswer("GET", WebManagerClient::profilesPath, late);
-        Access::webManagerStarted(*window) = true;
-
-        QElapsedTimer clock;
-        clock.start();
-        QJsonDocument document;
-        QVERIFY(!window->getJSON(url(QLatin1StringView(WebManagerClient::profilesPath)), document));
-        QCOMPARE_LT(clock.elapsed(), lateAnswer);
-        QCOMPARE(TestHelpers::logTexts(*window), QStringList{noAnswerLine});
-    }
-
-    void isWebManagerOnline_data()
-    {
-        QTest::addColumn<bool>("localAnswers");
-        QTest::addColumn<bool>("configuredAnswers");
-        QTest::newRow("neither") << false << false;
-        QTest::newRow("fixed address") << true << false;
-        QTest::newRow("configured address") << false << true;
-        QTest::newRow("both") << true << true;
-    }
-
-    void isWebManagerOnline()
-    {
-        QFETCH(bool, localAnswers);
-        QFETCH(bool, configuredAnswers);
-        // The fixed address is played by a second fake under its own path.
-        FakeWebManager local;
-        const QString savedLocal = ExternalPrograms::localWebManagerStatus;
-        ExternalPrograms::localWebManagerStatus = local.baseUrl() + QLatin1StringView(WebManagerClient::serverStatusPath);
-        const auto restore = qScopeGuard([&] {
-            ExternalPrograms::localWebManagerStatus = savedLocal;
-        });
-        if (localAnswers) {
-            local.serveStopped();
-        }
-        if (configuredAnswers) {
-            fake->serveRunning("Simulators", {});
-        }
-
-        QCOMPARE(window->isWebManagerOnline(), localAnswers || configuredAnswers);
-        // Both are always asked; whether the server runs plays no part.
-        QCOMPARE(local.paths("GET"), QList<QByteArray>{WebManagerClient::serverStatusPath});
-        QCOMPARE(fake->paths("GET"), QList<QByteArray>{WebManagerClient::serverStatusPath});
     }
 
     void post_data()
@@ -421,7 +310,7 @@ private Q_SLOTS:
                            {FakeWebManager::driver("Telescope Simulator", "Telescope Simulator"),
                             FakeWebManager::driver("", "CCD Simulator"),
                             FakeWebManager::driver("Focuser\\nAux", "Focuser")});
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
 
         QCOMPARE(fake->paths("GET"),
                  (QList<QByteArray>{WebManagerClient::serverStatusPath, WebManagerClient::profilesPath, WebManagerClient::runningDriversPath}));
@@ -444,7 +333,7 @@ private Q_SLOTS:
         fake->serveStopped();
         fake->setAnswer("GET", WebManagerClient::profilesPath, 200, profilesAnswer({QStringLiteral("Simulators"), QStringLiteral("My Rig")}));
         ui()->driversDisplay->addItem(QStringLiteral("left over"));
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
 
         QCOMPARE(fake->paths("GET"), (QList<QByteArray>{WebManagerClient::serverStatusPath, WebManagerClient::profilesPath}));
         QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Offline"));
@@ -467,13 +356,13 @@ private Q_SLOTS:
     {
         QFETCH(bool, started);
         fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator")});
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
         QCOMPARE(ui()->driversDisplay->count(), 1);
 
         // The web manager goes away.
         Options::setManagerPortNumber(QString::number(TestEnvironment::closedPort()));
         Access::webManagerStarted(*window) = started;
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
 
         QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Offline"));
         QCOMPARE(ui()->profileBox->count(), 0);
@@ -485,10 +374,10 @@ private Q_SLOTS:
         QCOMPARE(countStartingWith(lines, errorLine), lines.size());
 
         // Not again while it repeats; and said when it is over.
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
         QCOMPARE(TestHelpers::logTexts(*window), lines);
         Options::setManagerPortNumber(QString::number(fake->port()));
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
         QCOMPARE(TestHelpers::logTexts(*window).size(), started ? 2 : 0);
         if (started) {
             QCOMPARE(TestHelpers::logTexts(*window).last(), answersAgainLine);
@@ -499,29 +388,29 @@ private Q_SLOTS:
     void runningServerWithoutDrivers()
     {
         fake->serveRunning("Simulators", {});
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
         QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Online"));
         QCOMPARE(ui()->driversDisplay->count(), 0);
 
         // Nor after drivers were shown.
         fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator")});
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
         QCOMPARE(ui()->driversDisplay->count(), 1);
         fake->serveRunning("Simulators", {});
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
         QCOMPARE(ui()->driversDisplay->count(), 0);
     }
 
     void driversListRebuiltOnlyOnChange()
     {
         fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator")});
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
         QSignalSpy inserted(ui()->driversDisplay->model(), &QAbstractItemModel::rowsInserted);
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
         QCOMPARE(inserted.size(), 0);
 
         fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator"), FakeWebManager::driver("Focuser", "Focuser")});
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
         QCOMPARE(TestHelpers::listItems(ui()->driversDisplay), (QStringList{QStringLiteral("CCD Simulator"), QStringLiteral("Focuser")}));
         QCOMPARE(Access::shownDrivers(*window), QStringLiteral("CCD Simulator\nFocuser"));
     }
@@ -544,8 +433,8 @@ private Q_SLOTS:
         QTest::newRow("unchanged") << ab << QString() << ab << QString() << false << ab << b;
         QTest::newRow("order changed") << ab << QString() << ba << QString() << true << ba << b;
         QTest::newRow("profile added") << QStringList{a} << QString() << ab << QString() << true << ab << a;
-        QTest::newRow("same text joined with commas") << QStringList{QStringLiteral("A,B")} << QString() << ab << QString() << false
-                                                      << QStringList{QStringLiteral("A,B")} << QStringLiteral("A,B");
+        // One name with a comma is not the two names on either side of it.
+        QTest::newRow("same text joined with commas") << QStringList{QStringLiteral("A,B")} << QString() << ab << QString() << true << ab << a;
         QTest::newRow("server starts") << ab << QString() << ab << b << true << ab << b;
         QTest::newRow("still running") << ab << b << ab << b << false << ab << b;
         QTest::newRow("server stops") << ab << b << ab << QString() << true << ab << a;
@@ -567,14 +456,14 @@ private Q_SLOTS:
         fake->setAnswer("GET", WebManagerClient::runningDriversPath, 200, "[]");
         fake->setAnswer("GET", WebManagerClient::serverStatusPath, 200, statusAnswer(active));
         fake->setAnswer("GET", WebManagerClient::profilesPath, 200, profilesAnswer(profiles));
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
         QCOMPARE(TestHelpers::comboItems(ui()->profileBox), profiles);
         ui()->profileBox->setCurrentIndex(ui()->profileBox->count() - 1);
 
         fake->setAnswer("GET", WebManagerClient::serverStatusPath, 200, statusAnswer(newActive));
         fake->setAnswer("GET", WebManagerClient::profilesPath, 200, profilesAnswer(newProfiles));
         QSignalSpy inserted(ui()->profileBox->model(), &QAbstractItemModel::rowsInserted);
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
         QCOMPARE(!inserted.isEmpty(), refilled);
         QCOMPARE(TestHelpers::comboItems(ui()->profileBox), shown);
         QCOMPARE(ui()->profileBox->currentText(), selected);
@@ -590,7 +479,7 @@ private Q_SLOTS:
         fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator")});
         fake->setAnswer("GET", WebManagerClient::serverStatusPath, 200, R"([{"status":"True"}])");
         fake->setAnswer("GET", WebManagerClient::profilesPath, 200, profilesAnswer({QStringLiteral("Simulators"), QStringLiteral("My Rig")}));
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
 
         QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Online"));
         QVERIFY(!ui()->profileBox->isEnabled());
@@ -603,7 +492,7 @@ private Q_SLOTS:
     void offlineStopsPollUntilRestart()
     {
         fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator")});
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
         QCOMPARE(ui()->driversDisplay->count(), 1);
         Access::statusTimer(*window).start();
 
@@ -613,10 +502,7 @@ private Q_SLOTS:
         QCOMPARE(fake->requests().size(), 0);
         QCOMPARE(ui()->profileBox->count(), 0);
         QCOMPARE(ui()->driversDisplay->count(), 0);
-        // What was last shown is still remembered: only the empty widgets call for a refill.
-        QCOMPARE(Access::shownProfiles(*window), QStringList{QStringLiteral("Simulators")});
-        QCOMPARE(Access::shownActiveProfile(*window), QStringLiteral("Simulators"));
-        QCOMPARE(Access::shownDrivers(*window), QStringLiteral("CCD Simulator"));
+        QVERIFY(ui()->displayINDIServerPath->text().isEmpty());
 
         // As startWebManager does.
         Access::statusTimer(*window).start();
@@ -641,7 +527,7 @@ private Q_SLOTS:
             offline = true;
             Access::setManagerOffline(*window);
         });
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
 
         QVERIFY(offline);
         // Under load the reset may come while the status still waits.
@@ -658,7 +544,7 @@ private Q_SLOTS:
     {
         fake->serveStopped();
         fake->setAnswer("GET", WebManagerClient::profilesPath, 200, profilesAnswer({QStringLiteral("Simulators"), QStringLiteral("My Rig")}));
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
         QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7624"));
 
         ui()->profileBox->setCurrentIndex(1);
@@ -678,6 +564,7 @@ private Q_SLOTS:
     void statusTimerRunsFromConstruction()
     {
         MainWindow fresh;
+        MainWindowTestAccess::settle(fresh);
         QTimer &timer = Access::statusTimer(fresh);
         QVERIFY(timer.isActive());
         QCOMPARE(timer.interval(), 1000);
@@ -700,9 +587,9 @@ private Q_SLOTS:
         QTimer::singleShot(50ms, this, [&] {
             asked = true;
             Options::setManagerPortNumber(QString::number(other.port()));
-            window->refreshStatus();
+            MainWindowTestAccess::refreshStatus(*window);
         });
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
         QVERIFY(asked);
         QCOMPARE(fake->paths("GET"),
                  (QList<QByteArray>{WebManagerClient::serverStatusPath, WebManagerClient::profilesPath, WebManagerClient::runningDriversPath}));
@@ -713,7 +600,7 @@ private Q_SLOTS:
         Options::setManagerPortNumber(QString::number(fake->port()));
         fake->clearRequests();
         fake->serveStopped();
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
         QCOMPARE(fake->paths("GET").size(), 2);
         QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Offline"));
     }
@@ -749,7 +636,7 @@ private Q_SLOTS:
         QFETCH(QString, logged);
         QFETCH(QByteArrayList, paths);
         fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator")});
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
         QCOMPARE(TestHelpers::listItems(ui()->driversDisplay), QStringList{QStringLiteral("CCD Simulator")});
         Access::webManagerStarted(*window) = true;
 
@@ -768,7 +655,7 @@ private Q_SLOTS:
         for (int tick = 0; tick < 2; ++tick) {
             QElapsedTimer clock;
             clock.start();
-            window->refreshStatus();
+            MainWindowTestAccess::refreshStatus(*window);
             QCOMPARE_LT(clock.elapsed(), testTimeout.count() + 1500);
             QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Offline"));
             QCOMPARE(Access::serverStatusAction(*window)->text(), QStringLiteral("INDI Server: Offline"));
@@ -784,7 +671,7 @@ private Q_SLOTS:
         }
 
         fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator")});
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
         QCOMPARE(ui()->serverStatusDisplay->text(), QStringLiteral("Online"));
         QCOMPARE(TestHelpers::comboItems(ui()->profileBox), QStringList{QStringLiteral("Simulators")});
         QVERIFY(!ui()->profileBox->isEnabled());
@@ -826,15 +713,15 @@ private Q_SLOTS:
     void profilesOncePerTick()
     {
         fake->serveStopped();
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
         QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7624"));
 
         fake->setAnswer("GET", WebManagerClient::profilesPath, 200, R"([{"name":"Simulators","port":7630}])");
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
         QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:7630"));
 
         fake->setAnswer("GET", WebManagerClient::profilesPath, 500, R"({"detail":"x"})");
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
         QCOMPARE(ui()->displayINDIServerPath->text(), QStringLiteral("127.0.0.1:"));
         QCOMPARE(fake->paths("GET").count(WebManagerClient::profilesPath), 3);
     }
@@ -845,7 +732,7 @@ private Q_SLOTS:
         fake->setKeepAlive(true);
         fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator")});
         for (int tick = 0; tick < 3; ++tick) {
-            window->refreshStatus();
+            MainWindowTestAccess::refreshStatus(*window);
         }
         Access::stopINDIServer(*window);
         QCOMPARE(fake->requests().size(), 10);
@@ -857,18 +744,18 @@ private Q_SLOTS:
     void widgetsWrittenOnlyOnChange()
     {
         fake->serveRunning("Simulators", {FakeWebManager::driver("CCD Simulator", "CCD Simulator")});
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
         QSignalSpy address(ui()->displayINDIServerPath, &QLineEdit::textChanged);
         QSignalSpy profiles(ui()->profileBox->model(), &QAbstractItemModel::rowsInserted);
         QSignalSpy drivers(ui()->driversDisplay->model(), &QAbstractItemModel::modelReset);
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
         QCOMPARE(profiles.size(), 0);
         QCOMPARE(drivers.size(), 0);
 
         // The server stops: the box is refilled and the list emptied, once.
         fake->serveStopped();
-        window->refreshStatus();
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
+        MainWindowTestAccess::refreshStatus(*window);
         QCOMPARE(profiles.size(), 1);
         QCOMPARE(drivers.size(), 1);
         QCOMPARE(address.size(), 0);
@@ -877,12 +764,12 @@ private Q_SLOTS:
         // No profiles: the empty box is not cleared again every tick, which would
         // tell a screen reader of a change each time.
         fake->setAnswer("GET", WebManagerClient::profilesPath, 200, "[]");
-        window->refreshStatus();
+        MainWindowTestAccess::refreshStatus(*window);
         QCOMPARE(ui()->profileBox->count(), 0);
         QCOMPARE(accessibleValueChanges(ui()->profileBox,
                                         [&] {
-                                            window->refreshStatus();
-                                            window->refreshStatus();
+                                            MainWindowTestAccess::refreshStatus(*window);
+                                            MainWindowTestAccess::refreshStatus(*window);
                                         }),
                  0);
     }
@@ -923,30 +810,6 @@ private Q_SLOTS:
         QVERIFY(!watch.note(true, false, start + 94s));
         QVERIFY(!watch.note(true, false, start + 123s));
         QVERIFY(watch.note(true, false, start + 124s));
-    }
-
-    // Stays last: it ends the application's event loops.
-    void quitEndsTheWait()
-    {
-        fake->serveRunning("Simulators", {});
-        fake->misbehave(FakeWebManager::Misbehaviour::NeverFinish);
-        Access::webManagerStarted(*window) = true;
-        QTimer::singleShot(100ms, qApp, [] {
-            QCoreApplication::exit(0);
-        });
-        QElapsedTimer clock;
-        clock.start();
-        window->refreshStatus();
-        // Not held until the deadline, and given up rather than failed.
-        QCOMPARE_LT(clock.elapsed(), testTimeout.count());
-        QCOMPARE(countStartingWith(TestHelpers::logTexts(*window), QStringLiteral("INDI:")), 0);
-        QCOMPARE(fake->paths("GET"), QList<QByteArray>{WebManagerClient::serverStatusPath});
-
-        // Lets the test's own waits run again.
-        QTimer::singleShot(0, qApp, [] {
-            QCoreApplication::exit(0);
-        });
-        QCoreApplication::exec();
     }
 };
 

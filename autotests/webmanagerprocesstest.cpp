@@ -139,7 +139,7 @@ private:
     static void fillDisplay(MainWindow &window)
     {
         auto *ui = MainWindowTestAccess::ui(window);
-        window.setINDIServerIndicator(true);
+        MainWindowTestAccess::setINDIServerIndicator(window, true);
         ui->profileBox->addItem(QStringLiteral("Simulators"));
         ui->driversDisplay->addItem(QStringLiteral("Telescope Simulator"));
         ui->displayINDIServerPath->setText(QStringLiteral("127.0.0.1:7624"));
@@ -242,6 +242,7 @@ private Q_SLOTS:
         // settings instead of leading into the preferences.
         Options::setSystemPython(QStringLiteral("/bin/sh"));
         mainWindow = std::make_unique<MainWindow>();
+        MainWindowTestAccess::settle(*mainWindow);
         questions.clear();
     }
 
@@ -398,6 +399,45 @@ private Q_SLOTS:
         const QStringList texts = TestHelpers::logTexts(window);
         QCOMPARE(texts.count(QStringLiteral("INDI Web Manager Shut down successfully.")), 1);
         QVERIFY(texts.filter(QStringLiteral("ended unexpectedly")).isEmpty());
+    }
+
+    // A web manager and the child it left both ignore SIGTERM: both are gone within the
+    // grace and a second more, and the window answers all along.
+    void stubbornWebManagerStopsWithoutHoldingTheWindow()
+    {
+        MainWindow &window = *mainWindow;
+        qputenv("FAKE_INDI_WEB_EXIT", "stubborn");
+        MainWindowTestAccess::startWebManager(window);
+        const QString childLine = QStringLiteral("fake web manager child ");
+        QTRY_VERIFY(!TestHelpers::logTexts(window).filter(childLine).isEmpty());
+        const qint64 child = TestHelpers::logTexts(window).filter(childLine).first().section(QLatin1Char(' '), -1).toLongLong();
+        QPointer<QProcess> process = MainWindowTestAccess::webManagerProcess(window);
+        const qint64 manager = process->processId();
+        QVERIFY(ChildProcesses::isRunning(child));
+        QVERIFY(ChildProcesses::isRunning(manager));
+
+        qint64 longestGap = 0;
+        QElapsedTimer sinceBeat;
+        QTimer beat;
+        beat.setInterval(10);
+        connect(&beat, &QTimer::timeout, this, [&]() {
+            longestGap = std::max(longestGap, sinceBeat.restart());
+        });
+        QElapsedTimer clock;
+        clock.start();
+        sinceBeat.start();
+        beat.start();
+        MainWindowTestAccess::ui(window)->stopWebManager->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!ChildProcesses::isRunning(manager) && !ChildProcesses::isRunning(child), 5000);
+        const qint64 took = clock.elapsed();
+        MainWindowTestAccess::settle(window);
+        beat.stop();
+
+        QCOMPARE_LE(took, 1500 + 1000);
+        QCOMPARE_LT(longestGap, 500);
+        expectOffline(window);
+        QVERIFY(logHas(window, leftOverEndedText(child, QStringLiteral("sleep"))));
+        QCOMPARE(TestHelpers::logTexts(window).count(QStringLiteral("INDI Web Manager Shut down successfully.")), 1);
     }
 
     void windowGoesWithItsWebManager()
@@ -605,8 +645,9 @@ private Q_SLOTS:
             QVERIFY(::kill(pid_t(process->processId()), SIGKILL) == 0);
 
             QTRY_COMPARE_WITH_TIMEOUT(TestHelpers::logTexts(window).count(QStringLiteral("INDI Web Manager ended unexpectedly (signal 9)")), round, 15000);
+            // What it left is ended while the event loop runs.
+            QTRY_VERIFY(logHas(window, leftOverEndedText(server, QStringLiteral("indiserver"))));
             QVERIFY(!ChildProcesses::isRunning(server));
-            QVERIFY(logHas(window, leftOverEndedText(server, QStringLiteral("indiserver"))));
             QVERIFY(ui->showLog->isChecked());
             if (round < 4) {
                 QTRY_VERIFY_WITH_TIMEOUT(MainWindowTestAccess::webManagerProcess(window) != process, 15000);

@@ -7,13 +7,14 @@
 #include "ui_MainWindow.h"
 
 #include "buildinfo.h"
-#include "externalprograms.h"
 #include "icontheme.h"
+#include "installation.h"
 #include "links.h"
 #include "managerlog.h"
 #include "messagebox.h"
 #include "notifications.h"
 #include "options.h"
+#include "preferencesdialog.h"
 #include "profilebox.h"
 #include "settingsfile.h"
 #include "webmanagerapi.h"
@@ -28,7 +29,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QUrl>
@@ -38,6 +38,7 @@ namespace
 {
 const QString onlineStyle = QStringLiteral("QLineEdit {background-color: green;}");
 const QString offlineStyle = QStringLiteral("QLineEdit {background-color: red;}");
+const QString silentStyle = QStringLiteral("QLineEdit {background-color: orange;}");
 const QString greenLight = QStringLiteral(":/media/icons/green.png");
 const QString redLight = QStringLiteral(":/media/icons/red.png");
 const QString logo = QStringLiteral(":/media/images/indi_logo.png");
@@ -51,8 +52,12 @@ void openLink(QLatin1StringView address)
 MainWindow::MainWindow(QWidget *parent, bool startHidden, KDBusService *service)
     : QMainWindow(parent)
     , ui(new Ui::MainWindow)
+    , core(new Observatory(this))
 {
     setWindowTitle(i18n("Telvane"));
+    // Closing the window is decided by its close question; a quit that waits for the
+    // answer whether another web manager runs must not end the program before.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     {
         // Started after the window's first event, whose accessibility set-up looks for
         // plugins too (one lookup waits for the other), and done by the end of the
@@ -62,13 +67,36 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden, KDBusService *service)
     }
     ui->webManagerLog->setMaximumBlockCount(maximumLogViewParagraphs);
     managerLog = new ManagerLog(ui->webManagerLog, this);
-    connect(managerLog, &ManagerLog::processOutputEntry, this, qOverload<QString>(&MainWindow::appendManagerLogEntry));
+    connect(managerLog, &ManagerLog::processOutputEntry, this, &MainWindow::appendManagerLogEntry);
     // The last lines are kept for telling why the web manager ended.
-    connect(managerLog, &ManagerLog::processOutputEntry, this, [this](const QString &entry) {
-        recentOutput.add(entry);
-    });
+    connect(managerLog, &ManagerLog::processOutputEntry, core, &Observatory::noteOutputEntry);
     connect(managerLog, &ManagerLog::note, this, &MainWindow::createManagerLogEntry);
     connect(ui->clearLog, &QPushButton::clicked, managerLog, &ManagerLog::clearView);
+
+    // What the core does and knows, shown.
+    connect(core, &Observatory::logEntry, this, &MainWindow::createManagerLogEntry);
+    connect(core, &Observatory::logLine, this, &MainWindow::appendManagerLogEntry);
+    connect(core, &Observatory::outputReceived, this, &MainWindow::readManagerOutput);
+    connect(core, &Observatory::outputEnded, managerLog, &ManagerLog::endProcessOutput);
+    connect(core, &Observatory::managerEnded, this, &MainWindow::managerClosed);
+    connect(core, &Observatory::serverStoppedUnexpectedly, this, &MainWindow::reportServerStopped);
+    connect(core, &Observatory::managerNotAnswering, this, &MainWindow::reportManagerNotAnswering);
+    connect(core, &Observatory::showLogRequested, this, [this]() {
+        ui->showLog->setChecked(true);
+    });
+    connect(core, &Observatory::stateChanged, this, &MainWindow::showState);
+    connect(core, &Observatory::profileRestarting, this, [this](const QString &profile) {
+        // Shown in the box, as if it had been chosen there.
+        if (ui->profileBox->findText(profile) < 0) {
+            ui->profileBox->addItem(profile);
+        }
+        ui->profileBox->setCurrentText(profile);
+    });
+    // Each tick checks the host list first, then refreshes the status.
+    connect(core, &Observatory::pollTick, this, &MainWindow::updateHostList);
+    core->setForeignManagerQuestion([this]() {
+        return askEndForeignManager();
+    });
 
     // Read once for the window icon, the tray item and the picture in the window.
     const QPixmap logoPicture(logo);
@@ -170,6 +198,8 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden, KDBusService *service)
     connect(ui->openWebManager, &QPushButton::clicked, this, &MainWindow::openWebManager);
     // The server address is part of the tray's tooltip.
     connect(ui->displayINDIServerPath, &QLineEdit::textChanged, this, &MainWindow::updateTray);
+    // The address follows the profile chosen in the box.
+    connect(ui->profileBox, &QComboBox::currentTextChanged, this, &MainWindow::showServerAddress);
 
     // The menu action hides through the same rule as the tray entry.
     ui->actionHIde_Window->disconnect(this);
@@ -183,12 +213,7 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden, KDBusService *service)
     });
     addAction(menuKey);
 
-    // Each tick checks the host list first, then refreshes the status.
-    statusTimer.setInterval(WebManagerClient::pollInterval);
-    connect(&statusTimer, &QTimer::timeout, this, &MainWindow::updateHostList);
-    connect(&statusTimer, &QTimer::timeout, this, &MainWindow::refreshStatus);
-    statusTimer.start();
-    setUpSupervisor();
+    core->startPolling();
 
     if (service) {
         followSecondStarts(*service);
@@ -207,44 +232,51 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden, KDBusService *service)
     // While the check waits for its answers, the shown window gets painted. The tray
     // item comes after it, since registering with the tray host waits on the session
     // bus, and before anything that may ask or open a dialog.
-    const bool managerAlreadyRunning = isWebManagerOnline();
-    createTrayItem(trayMenu);
-    if (managerAlreadyRunning) {
-        stopWebManager();
-    }
+    core->checkWebManagerOnline([this, trayMenu, startHidden](bool managerAlreadyRunning) {
+        createTrayItem(trayMenu);
+        // Hidden a moment later, once there is a tray item to bring the window back.
+        QTimer::singleShot(10, this, [this, startHidden]() {
+            if (startHidden || Options::autoHideTelvane()) {
+                hideWindow();
+            }
+        });
+        decideAtStart(managerAlreadyRunning);
+    });
 
-    if (pythonInstalled() && indiWebInstalled()) {
-        updateSettings();
-        if (Options::autoLaunchManager()) {
-            startWebManager();
+    // The tray's "Quit" ends a hidden window's program without the close question;
+    // the web manager's INDI server would then outlive it, so stop it here too.
+    connect(qApp, &QCoreApplication::aboutToQuit, core, &Observatory::stopBeforeExit);
+}
+
+void MainWindow::decideAtStart(bool managerAlreadyRunning)
+{
+    const auto decide = [this]() {
+        if (pythonInstalled() && indiWebInstalled()) {
+            applySettings([this]() {
+                if (Options::autoLaunchManager()) {
+                    startWebManager();
+                }
+            });
+            return;
         }
-    } else {
         MessageBox::information(QStringLiteral("message"),
                                 i18n("Please configure the INDI Web Manager.  The Preferences Dialog will now open. \n\nPython, Pip, and INDIWeb need "
                                      "to be installed and configured to use this program.  \n\nINDIWeb can be installed on Linux using the installer "
                                      "button in the Preferences Dialog, but python and pip must be installed from the command line."));
         showPreferences();
+    };
+    if (managerAlreadyRunning) {
+        core->stopWebManager(decide);
+    } else {
+        decide();
     }
-
-    QTimer::singleShot(10, this, [this, startHidden]() {
-        if (startHidden || Options::autoHideTelvane()) {
-            hideWindow();
-        }
-    });
-
-    // The tray's "Quit" ends a hidden window's program without the close question;
-    // the web manager's INDI server would then outlive it, so stop it here too.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::stopOwnWebManagerBeforeExit);
 }
 
 MainWindow::~MainWindow()
 {
-    // A web manager still running is killed when the window's children go, and by
-    // then the window is half destroyed: its last output and exit must not reach it.
-    const auto processes = findChildren<QProcess *>();
-    for (QProcess *process : processes) {
-        process->disconnect(this);
-    }
+    // A web manager still running is killed when the core goes, and by then the window
+    // is half destroyed: nothing of the core may reach it.
+    core->disconnect(this);
     delete ui;
 }
 
@@ -293,48 +325,140 @@ void MainWindow::setINDIServerIndicator(bool online)
     updateTray();
 }
 
-void MainWindow::setWebManagerIndicator(bool online)
+void MainWindow::setWebManagerIndicator(bool online, bool answering)
 {
-    if (shownManagerOnline == online) {
+    // Silence matters only while it runs.
+    answering = answering || !online;
+    if (shownManagerOnline == online && shownManagerAnswering == answering) {
         return;
     }
     shownManagerOnline = online;
-    ui->statusDisplay->setText(online ? i18n("Online") : i18n("Offline"));
-    ui->statusDisplay->setStyleSheet(online ? onlineStyle : offlineStyle);
-    managerStatusAction->setText(online ? QStringLiteral("Manager: Online") : QStringLiteral("Manager: Offline"));
-    managerStatusAction->setIcon(QIcon(online ? greenLight : redLight));
+    shownManagerAnswering = answering;
+    if (online && !answering) {
+        ui->statusDisplay->setText(i18n("Not answering"));
+        ui->statusDisplay->setStyleSheet(silentStyle);
+        managerStatusAction->setText(QStringLiteral("Manager: Not answering"));
+        managerStatusAction->setIcon(QIcon(redLight));
+    } else {
+        ui->statusDisplay->setText(online ? i18n("Online") : i18n("Offline"));
+        ui->statusDisplay->setStyleSheet(online ? onlineStyle : offlineStyle);
+        managerStatusAction->setText(online ? QStringLiteral("Manager: Online") : QStringLiteral("Manager: Offline"));
+        managerStatusAction->setIcon(QIcon(online ? greenLight : redLight));
+    }
     updateTray();
+}
+
+void MainWindow::showState(const ObservatoryState &state)
+{
+    setWebManagerIndicator(state.managerStarted, !state.managerSilent);
+    setINDIServerIndicator(state.serverRunning);
+
+    // The box lost what was written last when it was emptied.
+    const bool boxEmptied = ui->profileBox->count() != shownProfiles.size();
+    if (shownProfiles != state.profiles || boxEmptied || shownActiveProfile != state.activeProfile) {
+        // The address is written once, for the box as it ends up.
+        refillingBox = true;
+        ui->profileBox->clear();
+        ui->profileBox->addItems(state.profiles);
+        ui->profileBox->setCurrentText(state.activeProfile);
+        refillingBox = false;
+        shownProfiles = state.profiles;
+        shownActiveProfile = state.activeProfile;
+    }
+    if (ui->profileBox->isEnabled() == state.serverRunning) {
+        ui->profileBox->setEnabled(!state.serverRunning);
+    }
+    showServerAddress();
+
+    if (state.drivers == shownDrivers && ui->driversDisplay->count() == shownDrivers.size()) {
+        return;
+    }
+    // Not running, or no drivers: an empty list rather than one blank entry.
+    ui->driversDisplay->clear();
+    const QIcon icon(QStringLiteral(":/media/icons/green.png"));
+    for (const QString &label : state.drivers) {
+        ui->driversDisplay->addItem(new QListWidgetItem(icon, label));
+    }
+    shownDrivers = state.drivers;
+}
+
+void MainWindow::showServerAddress()
+{
+    if (refillingBox) {
+        return;
+    }
+    // Empty while nothing was asked since the web manager went offline.
+    const QString address = core->state().polled ? indiServerAddress(core->state().portOf(ui->profileBox->currentText())) : QString();
+    if (ui->displayINDIServerPath->text() != address) {
+        ui->displayINDIServerPath->setText(address);
+        ui->displayINDIServerPath->setCursorPosition(0);
+    }
 }
 
 void MainWindow::setManagerOffline()
 {
-    ++offlineGeneration;
-    setWebManagerIndicator(false);
-    setINDIServerIndicator(false);
-    ui->profileBox->clear();
-    ui->driversDisplay->clear();
-    ui->displayINDIServerPath->clear();
-    statusTimer.stop();
+    core->setManagerOffline();
+}
+
+void MainWindow::refreshStatus()
+{
+    core->refresh();
 }
 
 bool MainWindow::pythonInstalled()
 {
-    return QFileInfo::exists(Options::systemPython());
+    return Installation::pythonInstalled();
 }
 
 bool MainWindow::indiWebInstalled()
 {
-    return QFileInfo::exists(indiWebExecutable(Options::iNDIWebVENVPath()));
+    return Installation::indiWebInstalled();
 }
 
 bool MainWindow::venvPythonInstalled()
 {
-    return QFileInfo::exists(Options::iNDIWebVENVPath() + QStringLiteral("/bin/python"));
+    return Installation::venvPythonInstalled();
 }
 
 bool MainWindow::pipInstalled()
 {
-    return QFileInfo::exists(Options::iNDIWebVENVPath() + QStringLiteral("/bin/pip"));
+    return Installation::pipInstalled();
+}
+
+QString MainWindow::webManagerURL()
+{
+    return ::webManagerURL();
+}
+
+QString MainWindow::indiServerAddress(const QString &port)
+{
+    return ::indiServerAddress(port);
+}
+
+void MainWindow::startWebManager()
+{
+    core->startWebManager();
+}
+
+void MainWindow::stopWebManager()
+{
+    core->stopWebManager();
+}
+
+void MainWindow::startINDIServer()
+{
+    core->startServer(ui->profileBox->currentText());
+}
+
+void MainWindow::stopINDIServer()
+{
+    core->stopServer();
+}
+
+bool MainWindow::askEndForeignManager()
+{
+    return MessageBox::question(QStringLiteral("Message"), i18n("Alert, an INDI Webmanager is already running on this computer.  Do you want to quit it?"))
+        == QMessageBox::Yes;
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -348,14 +472,22 @@ void MainWindow::closeEvent(QCloseEvent *event)
     const bool quit = MessageBox::show(question).customButton == 0;
 
     if (quit) {
-        if (webManagerStarted || isWebManagerOnline()) {
-            stopWebManager();
+        // The own web manager is stopped once the event loop has ended; one that is not
+        // ours is asked about first.
+        if (core->webManagerStarted()) {
+            event->accept();
+            QCoreApplication::exit(0);
+            return;
         }
-        if (webManagerProcess) {
-            webManagerProcess->waitForFinished(300);
-        }
+        // The window goes at once; the program ends once it is known whether another
+        // web manager answers, and the user has been asked about it.
         event->accept();
-        QCoreApplication::exit(0);
+        if (!quitting) {
+            quitting = true;
+            core->stopAnyWebManager([]() {
+                QCoreApplication::exit(0);
+            });
+        }
     } else {
         event->ignore();
         hideWindow();
@@ -461,9 +593,9 @@ void MainWindow::reportServerStopped(const QString &profile)
     setTrayAttention(true);
 }
 
-void MainWindow::reportManagerEnded(QProcess::ExitStatus status, int exitCode, const QStringList &lastLines)
+void MainWindow::managerClosed(QProcess::ExitStatus status, int result, const QStringList &lastLines)
 {
-    Notifications::notifyManagerEnded(Notifications::managerEndReason(status, exitCode), lastLines, [window = QPointer<MainWindow>(this)]() {
+    Notifications::notifyManagerEnded(Notifications::managerEndReason(status, result), lastLines, [window = QPointer<MainWindow>(this)]() {
         if (window) {
             window->showAndRaise();
             window->ui->showLog->setChecked(true);
@@ -490,6 +622,13 @@ void MainWindow::setLogVisible(bool visible)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
+void MainWindow::showPreferences()
+{
+    openPreferencesDialog(this, [this]() {
+        updateSettings();
+    });
+}
+
 void MainWindow::showAboutBox()
 {
     MessageRequest about;
@@ -504,15 +643,4 @@ void MainWindow::showAboutBox()
                      .subs(Links::projectPage)
                      .toString();
     MessageBox::show(about);
-}
-
-void MainWindow::stopOwnWebManagerBeforeExit()
-{
-    if (!webManagerStarted) {
-        return;
-    }
-    stopWebManager();
-    if (webManagerProcess) {
-        webManagerProcess->waitForFinished(300);
-    }
 }

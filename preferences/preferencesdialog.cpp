@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // The preferences dialog, built anew each time it is asked for.
+#include "preferencesdialog.h"
 #include "mainwindow.h"
 
 #include "icontheme.h"
@@ -33,30 +34,30 @@ static void letPageScroll(QWidget *page)
     }
 }
 
-void MainWindow::showPreferences()
+void openPreferencesDialog(MainWindow *window, const std::function<void()> &applied)
 {
-    auto *dialog = new KConfigDialog(this, i18n("Preferences Dialog"), Options::self());
+    auto *dialog = new KConfigDialog(window, i18n("Preferences Dialog"), Options::self());
 
     // Made after the dialog's own connections, so that the edited values are stored
     // before the settings are applied. A store that could not save says so first.
     for (const QDialogButtonBox::StandardButton which : {QDialogButtonBox::Apply, QDialogButtonBox::Ok}) {
-        connect(dialog->button(which), &QPushButton::clicked, this, []() {
+        QObject::connect(dialog->button(which), &QPushButton::clicked, dialog, []() {
             if (!settingsSaved()) {
                 MessageBox::warning(QStringLiteral("message"), unsavedSettingsMessage());
             }
         });
     }
-    connect(dialog->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &MainWindow::updateSettings);
-    connect(dialog->button(QDialogButtonBox::Ok), &QPushButton::clicked, this, &MainWindow::updateSettings);
+    QObject::connect(dialog->button(QDialogButtonBox::Apply), &QPushButton::clicked, window, applied);
+    QObject::connect(dialog->button(QDialogButtonBox::Ok), &QPushButton::clicked, window, applied);
 
-    auto *managerPage = new OpsManager(this);
+    auto *managerPage = new OpsManager(window);
     KPageWidgetItem *page = dialog->addPage(managerPage, i18n("Web Manager Options"), QString(), QString());
     page->setIcon(QIcon(QStringLiteral(":/media/images/indi_logo.png")));
     letPageScroll(managerPage);
 
-    auto *configurationPage = new OpsConfiguration(this);
+    auto *configurationPage = new OpsConfiguration(window);
     page = dialog->addPage(configurationPage, i18n("Configuration Options"), QString(), QString());
-    page->setIcon(glyphIcon(QStringLiteral("configure"), usesDarkIcons(this)));
+    page->setIcon(glyphIcon(QStringLiteral("configure"), usesDarkIcons(window)));
     letPageScroll(configurationPage);
     // The page view takes its minimum size from the pages whenever one is added; an
     // empty page, added and taken away again, has it measure them anew. Nothing may
@@ -65,12 +66,13 @@ void MainWindow::showPreferences()
     // Where there is room, the dialog opens with the larger page whole (its size asks
     // for the first page only); on a small screen it leaves room for a title bar.
     const QSize larger = configurationPage->sizeHint().expandedTo(managerPage->sizeHint());
-    const QSize whole
-        = (dialog->sizeHint() + larger - managerPage->sizeHint()).expandedTo(dialog->minimumSizeHint()).boundedTo(screen()->availableGeometry().size() * 0.9);
+    const QSize whole = (dialog->sizeHint() + larger - managerPage->sizeHint())
+                            .expandedTo(dialog->minimumSizeHint())
+                            .boundedTo(window->screen()->availableGeometry().size() * 0.9);
 
     auto *whatsThis = new QPushButton(QStringLiteral("?"));
     whatsThis->setToolTip(QStringLiteral("What's This?"));
-    connect(whatsThis, &QPushButton::clicked, this, []() {
+    QObject::connect(whatsThis, &QPushButton::clicked, dialog, []() {
         QWhatsThis::enterWhatsThisMode();
     });
     dialog->addActionButton(whatsThis);

@@ -4,7 +4,8 @@
 # Stands in for the web manager: records how it was started into the file named by
 # FAKE_INDI_WEB_RECORD (with FAKE_INDI_WEB_PIPE_SIZE set, also the size of its
 # output pipe), writes on both channels, then exits with FAKE_INDI_WEB_EXIT
-# or, when that is "wait", waits until it is killed.
+# or, when that is "wait", waits until it is killed; when it is "stubborn", it and a
+# child it starts (whose process id it prints) ignore SIGTERM and wait to be killed.
 # The record appears whole, so a test that sees it can read it at once.
 if [ -n "${FAKE_INDI_WEB_RECORD:-}" ]; then
     {
@@ -25,5 +26,11 @@ echo "fake web manager ready"
 echo "fake web manager warning" >&2
 case "${FAKE_INDI_WEB_EXIT:-0}" in
 wait) exec sleep 60 ;;
+stubborn)
+    trap '' TERM
+    sleep 60 &
+    echo "fake web manager child $!"
+    exec sleep 60
+    ;;
 *) exit "${FAKE_INDI_WEB_EXIT:-0}" ;;
 esac

@@ -23,8 +23,7 @@ void MainWindow::updateHostList()
     if (!hostListOutdated && sameAddresses(shownAddresses, addresses)) {
         return;
     }
-    // Recorded before the list is touched: the selection handlers below refresh
-    // the status, and a tick arriving during their wait must find nothing to do.
+    // Recorded before the list is touched: the selection handlers below refresh the status.
     hostListOutdated = false;
     shownAddresses = addresses;
 
@@ -55,6 +54,7 @@ void MainWindow::hostSelectionChanged()
     ui->displayWebManagerPath->setCursorPosition(0);
     ui->ipInformation->setText(information);
     showManagerPort();
+    showServerAddress();
     refreshStatus();
 }
 

@@ -20,6 +20,8 @@ constexpr qint64 maximumAnswerSize = 4 * 1024 * 1024;
 
 // How long our own web manager may leave the status unanswered before we say so.
 constexpr std::chrono::seconds notAnsweringTime{30};
+// How long before its indicator says that it does not answer.
+constexpr std::chrono::seconds silentIndicatorTime{10};
 
 // The request target of the start command: the profile name is one path segment,
 // percent-encoded, so that "/", "?", "#" and "%" in it change neither the path nor
@@ -47,17 +49,28 @@ private:
 };
 
 // Notices that the web manager the program runs has left the status unanswered for
-// notAnsweringTime in a row.
+// a while in a row (notAnsweringTime unless said otherwise).
 class SilenceWatch
 {
 public:
     using Clock = std::chrono::steady_clock;
 
+    explicit SilenceWatch(std::chrono::seconds after = notAnsweringTime)
+        : after(after)
+    {
+    }
+
     // watched: our own web manager's process runs; answered: its status answered.
-    // True once per silence, when it has lasted notAnsweringTime.
+    // True once per silence, when it has lasted long enough.
     bool note(bool watched, bool answered, Clock::time_point now = Clock::now());
+    // Whether the silence noted last has lasted long enough.
+    bool silent() const
+    {
+        return reported;
+    }
 
 private:
+    std::chrono::seconds after;
     std::optional<Clock::time_point> silentSince;
     bool reported = false;
 };

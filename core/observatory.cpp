@@ -1,0 +1,730 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#include "observatory.h"
+
+#include "defaultpaths.h"
+#include "externalprograms.h"
+#include "options.h"
+#include "statusreaders.h"
+#include "webmanagerapi.h"
+#include "webmanagerlaunch.h"
+#include "webmanagerrequests.h"
+
+#include <KLocalizedString>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QUrl>
+
+#include <memory>
+#include <utility>
+
+namespace
+{
+// How long the sweep for stray web managers and INDI servers may take.
+constexpr std::chrono::milliseconds killallTimeout{300};
+// How long the own web manager gets to end on SIGTERM before it is killed, and how
+// long after that before it is given up on.
+constexpr std::chrono::milliseconds stopGrace{1500};
+// A restarted web manager is asked once a second, this often at most, whether it
+// answers, before the profile that ran is started again.
+constexpr int profileTriesMaximum = 30;
+
+WebManagerSettings storedWebManagerSettings()
+{
+    WebManagerSettings settings;
+    settings.verbose = Options::enableVerboseMode();
+    settings.driversPath = Options::iNDIDriversPath();
+    if (!Options::managerPortNumberDefault()) {
+        settings.port = Options::managerPortNumber();
+    }
+    if (!Options::iNDIConfigPathDefault()) {
+        settings.configPath = Options::iNDIConfigPath();
+    }
+    return settings;
+}
+
+std::chrono::milliseconds steadyNow()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
+// Each process once, in the order first listed.
+QList<ChildProcesses::Process> distinct(const QList<ChildProcesses::Process> &processes)
+{
+    QList<ChildProcesses::Process> once;
+    QSet<qint64> seen;
+    for (const ChildProcesses::Process &process : processes) {
+        if (!seen.contains(process.pid)) {
+            seen.insert(process.pid);
+            once.append(process);
+        }
+    }
+    return once;
+}
+
+void runAll(QList<std::function<void()>> &continuations)
+{
+    const QList<std::function<void()>> due = std::exchange(continuations, {});
+    for (const auto &continuation : due) {
+        if (continuation) {
+            continuation();
+        }
+    }
+}
+}
+
+QString ObservatoryState::portOf(const QString &profile) const
+{
+    const qsizetype index = profiles.indexOf(profile);
+    return index < 0 ? QString() : profilePorts.value(index);
+}
+
+bool ObservatoryState::operator==(const ObservatoryState &other) const
+{
+    return managerStarted == other.managerStarted && managerSilent == other.managerSilent && serverRunning == other.serverRunning
+        && activeProfile == other.activeProfile && profiles == other.profiles && profilePorts == other.profilePorts && drivers == other.drivers
+        && polled == other.polled;
+}
+
+QString webManagerURL()
+{
+    return QStringLiteral("http://%1:%2").arg(Options::managerHostNameOrIP(), Options::managerPortNumber());
+}
+
+QString indiServerAddress(const QString &port)
+{
+    return QStringLiteral("%1:%2").arg(Options::managerHostNameOrIP(), port);
+}
+
+Observatory::Observatory(QObject *parent)
+    : QObject(parent)
+    , requests(new WebManagerRequests(this))
+{
+    pollTimer.setInterval(WebManagerClient::pollInterval);
+    connect(&pollTimer, &QTimer::timeout, this, [this]() {
+        Q_EMIT pollTick();
+        refresh();
+    });
+    restartTimer.setSingleShot(true);
+    connect(&restartTimer, &QTimer::timeout, this, &Observatory::restartAfterFailure);
+    profileTimer.setInterval(1000);
+    connect(&profileTimer, &QTimer::timeout, this, &Observatory::restoreProfile);
+}
+
+Observatory::~Observatory()
+{
+    // A web manager still running is killed with its QProcess; its end is no news.
+    if (process) {
+        process->disconnect(this);
+    }
+}
+
+void Observatory::startPolling()
+{
+    pollTimer.start();
+}
+
+void Observatory::stopPolling()
+{
+    pollTimer.stop();
+}
+
+// --- the status poll --------------------------------------------------------------
+
+void Observatory::refresh()
+{
+    // One tick at a time: a second would be overwritten by the first one's older answers.
+    if (tick) {
+        return;
+    }
+    // The requests share one deadline, so that a web manager that does not answer holds
+    // the poll once per tick, and one address: a host chosen meanwhile is asked from the
+    // next tick on.
+    tick = new QObject(this);
+    tickDeadline = QDeadlineTimer(WebManagerClient::requestTimeout);
+    tickURL = webManagerURL();
+    tickFailed = false;
+    statusAnswered = false;
+    fetch(WebManagerClient::serverStatusPath, [this](bool answered, const QJsonDocument &status) {
+        statusAnswered = answered;
+        QString activeProfile;
+        const bool running = answered && readServerStatus(status, activeProfile);
+        // A web manager that did not answer says nothing about its server.
+        if (answered) {
+            noteServerRunning(running, activeProfile);
+        }
+        fetch(WebManagerClient::profilesPath, [this, running, activeProfile](bool profilesAnswered, const QJsonDocument &profiles) {
+            tickProfiles = profilesAnswered ? profiles : QJsonDocument();
+            if (!running) {
+                endTick(false, activeProfile, {});
+                return;
+            }
+            fetch(WebManagerClient::runningDriversPath, [this, activeProfile](bool driversAnswered, const QJsonDocument &list) {
+                QString drivers;
+                const bool listed = driversAnswered && readRunningDrivers(list, drivers);
+                endTick(true, activeProfile, listed ? drivers.split(QLatin1Char('\n')) : QStringList());
+            });
+        });
+    });
+}
+
+void Observatory::fetch(const char *path, const std::function<void(bool, const QJsonDocument &)> &read)
+{
+    const QUrl url(tickURL + QLatin1StringView(path));
+    requests->get(url, tickDeadline, tick, [this, url, read](const RequestAnswer &answer) {
+        QJsonDocument document;
+        QString failure;
+        const bool answered = readJsonAnswer(answer, url, document, failure);
+        tickFailed = tickFailed || !answered;
+        if (!failure.isEmpty()) {
+            logRequestFailure(failure);
+        }
+        read(answered, document);
+    });
+}
+
+void Observatory::endTick(bool running, const QString &activeProfile, const QStringList &drivers)
+{
+    if (tick) {
+        tick->deleteLater();
+    }
+    tick = nullptr;
+
+    ObservatoryState next = current;
+    next.polled = true;
+    next.serverRunning = running;
+    next.activeProfile = activeProfile;
+    next.profiles = readProfiles(tickProfiles);
+    next.drivers = drivers;
+    // A tick answered in part is shown as one not answered at all: the views then never
+    // tell of different states, and nothing of an older tick outlives a failure.
+    if (tickFailed) {
+        next.serverRunning = false;
+        next.activeProfile.clear();
+        next.profiles.clear();
+        next.drivers.clear();
+        tickProfiles = QJsonDocument();
+    }
+    next.profilePorts.clear();
+    for (const QString &profile : std::as_const(next.profiles)) {
+        next.profilePorts.append(readProfilePort(tickProfiles, profile));
+    }
+
+    if (requestErrors.endTick() && started) {
+        Q_EMIT logEntry(i18n("INDI: The INDI Web Manager answers again"));
+    }
+    const bool ownManagerRuns = started && process && process->state() != QProcess::NotRunning;
+    const bool notAnswering = statusSilence.note(ownManagerRuns, statusAnswered);
+    indicatorSilence.note(ownManagerRuns, statusAnswered);
+    next.managerSilent = indicatorSilence.silent();
+    publish(next);
+    if (notAnswering) {
+        Q_EMIT managerNotAnswering();
+    }
+    Q_EMIT refreshed();
+}
+
+void Observatory::publish(const ObservatoryState &next)
+{
+    if (next == current) {
+        return;
+    }
+    current = next;
+    Q_EMIT stateChanged(current);
+}
+
+void Observatory::logRequestFailure(const QString &line)
+{
+    // Silent while the web manager is not ours: the poll asks whether anything answers.
+    if (started && requestErrors.failed(line)) {
+        Q_EMIT logEntry(line);
+    }
+}
+
+void Observatory::setManagerOffline()
+{
+    if (tick) {
+        requests->drop(tick);
+        tick->deleteLater();
+        tick = nullptr;
+    }
+    tickProfiles = QJsonDocument();
+    pollTimer.stop();
+    publish(ObservatoryState());
+}
+
+void Observatory::checkWebManagerOnline(const std::function<void(bool)> &done)
+{
+    // Both are always asked; either answering is enough.
+    struct Count
+    {
+        int left = 2;
+        bool online = false;
+    };
+    auto count = std::make_shared<Count>();
+    const auto ask = [this, count, done](const QUrl &url) {
+        requests->get(url, QDeadlineTimer(QDeadlineTimer::Forever), this, [this, url, count, done](const RequestAnswer &answer) {
+            QJsonDocument document;
+            QString failure;
+            count->online = readJsonAnswer(answer, url, document, failure) || count->online;
+            if (!failure.isEmpty()) {
+                logRequestFailure(failure);
+            }
+            if (--count->left == 0) {
+                done(count->online);
+            }
+        });
+    };
+    ask(QUrl(ExternalPrograms::localWebManagerStatus));
+    ask(QUrl(webManagerURL() + QLatin1StringView(WebManagerClient::serverStatusPath)));
+}
+
+// --- the INDI server ----------------------------------------------------------------
+
+void Observatory::startServer(const QString &profile)
+{
+    serverWatch.startRequested();
+    const QUrl base(webManagerURL());
+    const QByteArray target = base.path(QUrl::FullyEncoded).toLatin1() + WebManagerClient::startCommandTarget(profile);
+    const auto report = [this](const QString &address) {
+        return [this, address](const RequestAnswer &answer) {
+            if (const QString failure = commandFailureText(answer, address); !failure.isEmpty()) {
+                Q_EMIT logEntry(failure);
+            }
+        };
+    };
+    if (WebManagerClient::holdsEncodedDotSegment(target)) {
+        requests->postRaw(base, target, this, report(base.toDisplayString(QUrl::RemovePath) + QString::fromLatin1(target)));
+        return;
+    }
+    QUrl url = base;
+    url.setPath(QString::fromLatin1(target), QUrl::StrictMode);
+    requests->post(url, this, report(url.toDisplayString()));
+}
+
+void Observatory::stopServer(const std::function<void()> &done)
+{
+    serverWatch.stopRequested();
+    const QUrl url(webManagerURL() + QLatin1StringView(WebManagerClient::stopPath));
+    requests->post(url, this, [this, url, done](const RequestAnswer &answer) {
+        if (const QString failure = commandFailureText(answer, url.toDisplayString()); !failure.isEmpty()) {
+            Q_EMIT logEntry(failure);
+        }
+        if (done) {
+            done();
+        }
+    });
+}
+
+void Observatory::noteServerRunning(bool running, const QString &activeProfile)
+{
+    // Only the own web manager's server is watched. One that died answers no more; its
+    // end is reported as such.
+    if (!started || (!running && !(process && ChildProcesses::isRunning(process->processId())))) {
+        return;
+    }
+    const QString profile = serverWatch.runningProfile();
+    if (serverWatch.noteStatus(running, activeProfile)) {
+        Q_EMIT logEntry(i18n("INDI Server stopped unexpectedly"));
+        Q_EMIT serverStoppedUnexpectedly(profile);
+    }
+}
+
+// --- the own web manager ----------------------------------------------------------
+
+void Observatory::startWebManager()
+{
+    // Asked for: earlier failures no longer count.
+    restartPolicy.reset();
+    launch();
+}
+
+void Observatory::launch(const std::function<void()> &launched)
+{
+    cancelRestart();
+    // A start asked for while one is under way is that start.
+    if (launching) {
+        return;
+    }
+    launching = true;
+    stopAnyWebManager([this, launched]() {
+        launchNow(launched);
+    });
+}
+
+void Observatory::launchNow(const std::function<void()> &launched)
+{
+    launching = false;
+    cancelRestart();
+    // The one before has ended; deleted later, as one of its signals may have led here.
+    if (process) {
+        process->disconnect(this);
+        process->deleteLater();
+    }
+    process = new QProcess(this);
+    QProcess *own = process;
+    Q_EMIT logEntry(i18n("INDI Web Manager Started."));
+    connect(own, &QProcess::finished, this, &Observatory::managerClosed);
+    own->setProcessChannelMode(QProcess::MergedChannels);
+    connect(own, &QProcess::readyReadStandardOutput, this, [this, own]() {
+        Q_EMIT outputReceived(own, own->readAll());
+    });
+    // A web manager that never ran must not show as online. Queued, so that the state
+    // below is in place before the failure is handled.
+    connect(
+        own,
+        &QProcess::errorOccurred,
+        this,
+        [this, own = QPointer<QProcess>(own)](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart || !own || own != process || !started) {
+                return;
+            }
+            started = false;
+            Q_EMIT logEntry(i18n("INDI Web Manager could not be started: %1", own->errorString()));
+            setManagerOffline();
+        },
+        Qt::QueuedConnection);
+    // Marked, so that what it starts is known as ours even after it lost its parent; it
+    // goes when the program goes, however the program ends; and a burst of its output
+    // does not hold it up while the log takes in what came before.
+    own->setProcessEnvironment(ChildProcesses::familyEnvironment());
+    own->setChildProcessModifier([]() {
+        ChildProcesses::dieWithParent();
+        ChildProcesses::enlargeOutputPipe();
+    });
+
+    const QString program = indiWebExecutable(Options::iNDIWebVENVPath());
+    const QStringList arguments = webManagerArguments(storedWebManagerSettings());
+    Q_EMIT logEntry(webManagerCommandLine(program, arguments));
+    recentOutput.clear();
+    serverWatch.forget();
+    webManagerClock.start();
+    own->start(program, arguments, QIODevice::ReadWrite);
+
+    started = true;
+    ObservatoryState next = current;
+    next.managerStarted = true;
+    publish(next);
+    startPolling();
+    if (launched) {
+        launched();
+    }
+}
+
+void Observatory::stopAnyWebManager(const std::function<void()> &done)
+{
+    if (started) {
+        stopWebManager(done);
+        return;
+    }
+    checkWebManagerOnline([this, done](bool online) {
+        if (online) {
+            stopWebManager(done);
+        } else if (done) {
+            done();
+        }
+    });
+}
+
+void Observatory::stopWebManager(const std::function<void()> &done)
+{
+    cancelRestart();
+    afterStop.append(done);
+    if (stopping) {
+        return;
+    }
+    stopping = true;
+    const auto finished = [this]() {
+        stopping = false;
+        Q_EMIT logEntry(i18n("INDI Web Manager Shut down successfully."));
+        setManagerOffline();
+        runAll(afterStop);
+    };
+
+    if (started) {
+        const auto endIt = [this, finished]() {
+            // The web manager may have ended and asked for a restart meanwhile.
+            cancelRestart();
+            endOwnWebManager([this, finished]() {
+                started = false;
+                serverWatch.forget();
+                finished();
+            });
+        };
+        if (serverWatch.running()) {
+            // Its INDI server runs in a session of its own and would outlive it.
+            stopServer(endIt);
+        } else {
+            endIt();
+        }
+        return;
+    }
+
+    if (!askEndForeign || !askEndForeign()) {
+        stopping = false;
+        setManagerOffline();
+        runAll(afterStop);
+        return;
+    }
+    endForeignWebManagers(finished);
+}
+
+void Observatory::endForeignWebManagers(const std::function<void()> &then)
+{
+    // Not ours, so nothing tells what belongs to it: the user agreed to end every web
+    // manager and INDI server by name.
+    auto *sweep = new QProcess(this);
+    auto *limit = new QTimer(sweep);
+    limit->setSingleShot(true);
+    connect(limit, &QTimer::timeout, sweep, &QProcess::kill);
+    ++endings;
+    const auto over = [this, sweep, then]() {
+        --endings;
+        sweep->disconnect();
+        sweep->deleteLater();
+        then();
+    };
+    connect(sweep, &QProcess::finished, this, over);
+    connect(sweep, &QProcess::errorOccurred, this, [sweep, over](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart && sweep->state() == QProcess::NotRunning) {
+            over();
+        }
+    });
+    limit->start(killallTimeout);
+    sweep->start(ExternalPrograms::killall, {QStringLiteral("Python"), QStringLiteral("indi-web"), QStringLiteral("indiserver")}, QIODevice::ReadWrite);
+}
+
+void Observatory::cancelRestart()
+{
+    restartTimer.stop();
+    profileTimer.stop();
+    profileToRestore.clear();
+    if (profileCheck) {
+        requests->drop(profileCheck);
+        delete profileCheck;
+    }
+}
+
+void Observatory::endOwnWebManager(const std::function<void()> &then)
+{
+    QProcess *own = process;
+    if (!own) {
+        endLeftOvers(ChildProcesses::family(0), then);
+        return;
+    }
+    // Our own stop is not an exit worth reporting.
+    disconnect(own, &QProcess::finished, this, &Observatory::managerClosed);
+    // Both ends run side by side: what it started is taken while it runs, when it is
+    // still known as its descendants, and is ended with it; what it leaves on its way
+    // out comes after.
+    auto waiting = std::make_shared<int>(2);
+    const auto joined = [this, waiting, then]() {
+        if (--*waiting == 0) {
+            endLeftOvers(ChildProcesses::family(0), then);
+        }
+    };
+    endLeftOvers(ChildProcesses::family(own->processId()), joined);
+    if (own->state() == QProcess::NotRunning) {
+        joined();
+        return;
+    }
+    auto gone = std::make_shared<bool>(false);
+    const auto ended = [joined, gone]() {
+        if (!std::exchange(*gone, true)) {
+            joined();
+        }
+    };
+    connect(own, &QProcess::finished, this, ended);
+    // SIGTERM, SIGKILL after the grace, and after as long again it is given up on.
+    auto *kill = new QTimer(own);
+    kill->setSingleShot(true);
+    connect(kill, &QTimer::timeout, own, [own, ended]() {
+        own->kill();
+        QTimer::singleShot(stopGrace, own, ended);
+    });
+    kill->start(stopGrace);
+    own->terminate();
+}
+
+void Observatory::endLeftOvers(const QList<ChildProcesses::Process> &processes, const std::function<void()> &then)
+{
+    ++endings;
+    auto *ending = ChildProcesses::Ending::start(distinct(processes), ChildProcesses::endGrace, this);
+    connect(ending, &ChildProcesses::Ending::finished, this, [this, then](const QList<ChildProcesses::Process> &ended) {
+        --endings;
+        for (const ChildProcesses::Process &left : ended) {
+            Q_EMIT logEntry(leftOverEndedText(left.pid, left.name));
+        }
+        if (then) {
+            then();
+        }
+    });
+}
+
+void Observatory::stopBeforeExit()
+{
+    if (!started && !stopping) {
+        return;
+    }
+    cancelRestart();
+    // The event loop has ended: what is left is done here, within a bounded time.
+    QList<ChildProcesses::Process> leftOvers;
+    if (process) {
+        process->disconnect(this);
+        leftOvers = ChildProcesses::family(process->processId());
+        if (process->state() != QProcess::NotRunning) {
+            process->terminate();
+            if (!process->waitForFinished(int(stopGrace.count()))) {
+                process->kill();
+                process->waitForFinished(int(stopGrace.count()));
+            }
+        }
+    }
+    leftOvers += ChildProcesses::family(0);
+    const QList<ChildProcesses::Process> ended = ChildProcesses::end(distinct(leftOvers), ChildProcesses::endGrace);
+    for (const ChildProcesses::Process &left : ended) {
+        Q_EMIT logEntry(leftOverEndedText(left.pid, left.name));
+    }
+    started = false;
+    stopping = false;
+    Q_EMIT logEntry(i18n("INDI Web Manager Shut down successfully."));
+}
+
+void Observatory::noteOutputEntry(const QString &entry)
+{
+    recentOutput.add(entry);
+}
+
+void Observatory::managerClosed(int exitCode, QProcess::ExitStatus status)
+{
+    // Its last words come before the news of its end.
+    Q_EMIT outputEnded();
+    const auto runTime = webManagerClock.isValid() ? std::chrono::milliseconds(webManagerClock.elapsed()) : std::chrono::milliseconds::max();
+    const bool attention = endNeedsAttention(status, exitCode, runTime);
+    started = false;
+    managerEndedUnexpectedly(unexpectedEndText(status, exitCode), attention ? recentOutput.lines() : QStringList(), attention);
+    Q_EMIT managerEnded(status, exitCode, recentOutput.lines());
+}
+
+void Observatory::managerEndedUnexpectedly(const QString &reason, const QStringList &lastLines, bool showReason)
+{
+    // A server the user has just stopped is not started again.
+    const QString profile = serverWatch.stopPending() ? QString() : serverWatch.runningProfile();
+    serverWatch.forget();
+    Q_EMIT logEntry(reason);
+    if (!lastLines.isEmpty()) {
+        Q_EMIT logEntry(i18n("Last output of the INDI Web Manager:"));
+        for (const QString &line : lastLines) {
+            Q_EMIT logLine(line);
+        }
+    }
+    if (showReason) {
+        Q_EMIT showLogRequested();
+    }
+    setManagerOffline();
+    // Its INDI server and drivers would live on without it, and the next web manager
+    // would adopt a server whose drivers it does not know.
+    endLeftOvers(ChildProcesses::family(0), [this, profile]() {
+        if (!Options::autoLaunchManager() || started) {
+            return;
+        }
+        if (!restartPolicy.allowRestart(steadyNow())) {
+            Q_EMIT logEntry(i18n("INDI Web Manager keeps failing; not restarted again"));
+            return;
+        }
+        Q_EMIT logEntry(i18n("INDI Web Manager will be started again in %1 s", QString::number(Supervision::restartDelay.count() / 1000.0)));
+        profileToRestore = profile;
+        restartTimer.start(Supervision::restartDelay);
+    });
+}
+
+void Observatory::restartAfterFailure()
+{
+    const QString profile = profileToRestore;
+    launch([this, profile]() {
+        if (started && !profile.isEmpty()) {
+            profileToRestore = profile;
+            profileTries = 0;
+            profileTimer.start();
+        }
+    });
+}
+
+void Observatory::restoreProfile()
+{
+    if (!started || profileToRestore.isEmpty() || ++profileTries > profileTriesMaximum) {
+        cancelRestart();
+        return;
+    }
+    // One question at a time.
+    if (profileCheck) {
+        return;
+    }
+    profileCheck = new QObject(this);
+    const QUrl url(webManagerURL() + QLatin1StringView(WebManagerClient::serverStatusPath));
+    requests->get(url, QDeadlineTimer(QDeadlineTimer::Forever), profileCheck, [this, url](const RequestAnswer &answer) {
+        profileCheck->deleteLater();
+        profileCheck = nullptr;
+        QJsonDocument document;
+        QString failure;
+        const bool answers = readJsonAnswer(answer, url, document, failure);
+        if (!failure.isEmpty()) {
+            logRequestFailure(failure);
+        }
+        if (!answers || !started || profileToRestore.isEmpty()) {
+            return;
+        }
+        profileTimer.stop();
+        const QString profile = std::exchange(profileToRestore, QString());
+        Q_EMIT logEntry(i18n("Starting the INDI server again with the profile %1", profile));
+        Q_EMIT profileRestarting(profile);
+        startServer(profile);
+    });
+}
+
+// --- the environment ----------------------------------------------------------------
+
+void Observatory::configureEnvironment()
+{
+    // The settings that follow the system while their Default box is ticked.
+    const struct
+    {
+        bool (*useDefault)();
+        void (*store)(const QString &);
+        QString key;
+    } defaults[] = {
+        {&Options::iNDIPrefixDefault, &Options::setINDIPrefix, QStringLiteral("INDIPrefix")},
+        {&Options::iNDIServerDefault, &Options::setINDIServerPath, QStringLiteral("INDIServerPath")},
+        {&Options::iNDIDriversDefault, &Options::setINDIDriversPath, QStringLiteral("INDIDriversPath")},
+        {&Options::gPhotoIOLIBSDefault, &Options::setGPhotoIOLIBS, QStringLiteral("GPhotoIOLIBS")},
+        {&Options::gPhotoCAMLIBSDefault, &Options::setGPhotoCAMLIBS, QStringLiteral("GPhotoCAMLIBS")},
+    };
+    for (const auto &setting : defaults) {
+        if (setting.useDefault()) {
+            setting.store(getDefaultPath(setting.key));
+        }
+    }
+
+    setEnvironmentVariable(QStringLiteral("PATH"), environmentPath(Options::systemPython(), Options::iNDIServerPath(), Options::iNDIDriversPath()));
+    setEnvironmentPath(QStringLiteral("GSCDAT"), Options::gSCPath());
+}
+
+void Observatory::setEnvironmentVariable(const QString &name, const QString &value)
+{
+    // The file-system encoding, so that a path reaches the children as it is named.
+    qputenv(name.toUtf8().constData(), QFile::encodeName(value));
+    Q_EMIT logEntry(exportLine(name, value));
+}
+
+void Observatory::setEnvironmentPath(const QString &name, const QString &path)
+{
+    if (QFileInfo::exists(path)) {
+        setEnvironmentVariable(name, path);
+        return;
+    }
+    Q_EMIT logEntry(i18n("The Path for the %1 environment variable does not exist on this system.  Please check your settings.  The stated path was: ", name)
+                    + path);
+}

@@ -1,0 +1,205 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#pragma once
+
+#include "childprocesses.h"
+#include "supervision.h"
+#include "webmanagerclient.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QObject>
+#include <QPointer>
+#include <QProcess>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+class WebManagerRequests;
+
+// What the program knows of the web manager and its INDI server, as of the last
+// status poll. Every view renders this.
+struct ObservatoryState
+{
+    // The program runs a web manager of its own.
+    bool managerStarted = false;
+    // That web manager runs but has not answered for a while.
+    bool managerSilent = false;
+    bool serverRunning = false;
+    QString activeProfile;
+    QStringList profiles;
+    // The port of each profile, in the order of profiles.
+    QStringList profilePorts;
+    // The labels of the running server's drivers.
+    QStringList drivers;
+    // A tick has ended since the web manager went offline.
+    bool polled = false;
+
+    // The port of the first profile named exactly profile; empty when there is none.
+    QString portOf(const QString &profile) const;
+
+    bool operator==(const ObservatoryState &other) const;
+    bool operator!=(const ObservatoryState &other) const
+    {
+        return !(*this == other);
+    }
+};
+
+// The address of the web manager from the settings: "http://HOST:PORT".
+QString webManagerURL();
+// Where INDI clients reach the server of a profile on the web manager's host.
+QString indiServerAddress(const QString &port);
+
+// The program's own web manager and the status poll: it starts, stops and restarts
+// the web manager, follows its INDI server once per second, and sends the server
+// commands. Nothing here waits: every request and every stop goes on while the event
+// loop runs, and the views learn of it through the signals.
+class Observatory : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Observatory(QObject *parent = nullptr);
+    ~Observatory() override;
+
+    const ObservatoryState &state() const
+    {
+        return current;
+    }
+    bool webManagerStarted() const
+    {
+        return started;
+    }
+    QProcess *webManagerProcess() const
+    {
+        return process;
+    }
+
+    // The poll, once per second while it runs; refresh() asks at once, unless a tick
+    // is under way.
+    void startPolling();
+    void stopPolling();
+    bool polling() const
+    {
+        return pollTimer.isActive();
+    }
+    void refresh();
+    bool refreshing() const
+    {
+        return !tick.isNull();
+    }
+
+    // Starts the own web manager, after ending whatever web manager answers; earlier
+    // failures no longer count.
+    void startWebManager();
+    // Stops the own web manager, or, when the program runs none, one that answers
+    // anyway if the question allows. done follows when it is over.
+    void stopWebManager(const std::function<void()> &done = {});
+    // Stops whatever web manager answers: the own one, or another one if the question
+    // allows. done follows when it is over, or at once when none answers.
+    void stopAnyWebManager(const std::function<void()> &done = {});
+    // At program exit, after the event loop: ends the own web manager and what it left,
+    // waiting a bounded time.
+    void stopBeforeExit();
+    // Whether a web manager answers at the fixed local address or the configured one.
+    void checkWebManagerOnline(const std::function<void(bool)> &done);
+
+    // The question whether to end a web manager that the program did not start (every
+    // one by name). Without one the answer is no.
+    void setForeignManagerQuestion(const std::function<bool()> &ask)
+    {
+        askEndForeign = ask;
+    }
+
+    void startServer(const QString &profile);
+    void stopServer(const std::function<void()> &done = {});
+
+    // Stores the default paths and sets the web manager's environment from the settings.
+    void configureEnvironment();
+    void setEnvironmentVariable(const QString &name, const QString &value);
+    void setEnvironmentPath(const QString &name, const QString &path);
+
+    // An entry made from the own web manager's output, kept for telling why it ended.
+    void noteOutputEntry(const QString &entry);
+    // Everything offline; the poll stops until a web manager is started.
+    void setManagerOffline();
+
+Q_SIGNALS:
+    void stateChanged(const ObservatoryState &state);
+    // A message for the log, to be stamped with the time.
+    void logEntry(const QString &text);
+    // A line for the log as it is.
+    void logLine(const QString &entry);
+    // Output of the own web manager, and the end of it.
+    void outputReceived(QProcess *process, const QByteArray &output);
+    void outputEnded();
+    // Something stopped that nobody asked to stop.
+    void serverStoppedUnexpectedly(const QString &profile);
+    void managerEnded(QProcess::ExitStatus status, int exitCode, const QStringList &lastLines);
+    void managerNotAnswering();
+    // An end whose reason the user should read.
+    void showLogRequested();
+    // The profile that ran before a restart is started again.
+    void profileRestarting(const QString &profile);
+    // A tick of the poll has ended, changed or not.
+    void refreshed();
+    // The poll's timer fired; the tick follows.
+    void pollTick();
+
+private:
+    friend struct ObservatoryTestAccess;
+
+    void launch(const std::function<void()> &launched = {});
+    void launchNow(const std::function<void()> &launched);
+    void cancelRestart();
+    void endOwnWebManager(const std::function<void()> &then);
+    void endLeftOvers(const QList<ChildProcesses::Process> &processes, const std::function<void()> &then);
+    void endForeignWebManagers(const std::function<void()> &then);
+    void managerClosed(int exitCode, QProcess::ExitStatus status);
+    void managerEndedUnexpectedly(const QString &reason, const QStringList &lastLines, bool showReason);
+    void restartAfterFailure();
+    void restoreProfile();
+    void noteServerRunning(bool running, const QString &activeProfile);
+    void logRequestFailure(const QString &line);
+    void fetch(const char *path, const std::function<void(bool, const QJsonDocument &)> &read);
+    void endTick(bool running, const QString &activeProfile, const QStringList &drivers);
+    void publish(const ObservatoryState &next);
+
+    WebManagerRequests *requests;
+    ObservatoryState current;
+    QTimer pollTimer;
+
+    bool started = false;
+    QPointer<QProcess> process;
+    // A stop under way, and what follows it.
+    bool stopping = false;
+    QList<std::function<void()>> afterStop;
+    bool launching = false;
+    // Processes being ended, and a sweep of the foreign ones under way.
+    int endings = 0;
+    std::function<bool()> askEndForeign;
+
+    // The tick under way: its requests belong to this object, and go with it.
+    QPointer<QObject> tick;
+    QDeadlineTimer tickDeadline{QDeadlineTimer::Forever};
+    QString tickURL;
+    bool tickFailed = false;
+    bool statusAnswered = false;
+    QJsonDocument tickProfiles;
+    WebManagerClient::RequestErrorLog requestErrors;
+    WebManagerClient::SilenceWatch statusSilence;
+    WebManagerClient::SilenceWatch indicatorSilence{WebManagerClient::silentIndicatorTime};
+
+    ServerWatch serverWatch;
+    RestartPolicy restartPolicy;
+    OutputTail recentOutput;
+    QElapsedTimer webManagerClock;
+    QTimer restartTimer;
+    QTimer profileTimer;
+    QString profileToRestore;
+    int profileTries = 0;
+    QPointer<QObject> profileCheck;
+};

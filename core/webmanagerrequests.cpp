@@ -1,0 +1,265 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#include "webmanagerrequests.h"
+#include "webmanagerclient.h"
+
+#include <KLocalizedString>
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+qint64 remaining(QDeadlineTimer deadline)
+{
+    return std::max<qint64>(0, deadline.remainingTime());
+}
+}
+
+WebManagerRequests::WebManagerRequests(QObject *parent)
+    : QObject(parent)
+    , network(new QNetworkAccessManager(this))
+{
+}
+
+int WebManagerRequests::pending() const
+{
+    return int(std::count_if(underWay.cbegin(), underWay.cend(), [](const UnderWay &entry) {
+        return !entry.request.isNull();
+    }));
+}
+
+void WebManagerRequests::get(const QUrl &url, QDeadlineTimer deadline, QObject *context, Done done)
+{
+    deadline = std::min(deadline, QDeadlineTimer(WebManagerClient::requestTimeout));
+    if (deadline.hasExpired()) {
+        // Answered from the event loop like every other request, never from within.
+        QTimer::singleShot(0, context, [done]() {
+            done(RequestAnswer());
+        });
+        return;
+    }
+    watchReply(network->get(QNetworkRequest(url)), deadline, true, context, std::move(done));
+}
+
+void WebManagerRequests::post(const QUrl &url, QObject *context, Done done)
+{
+    watchReply(network->post(QNetworkRequest(url), QByteArray()), QDeadlineTimer(WebManagerClient::requestTimeout), false, context, std::move(done));
+}
+
+void WebManagerRequests::watchReply(QNetworkReply *reply, QDeadlineTimer deadline, bool keepBody, QObject *context, Done done)
+{
+    underWay.append({reply, context});
+    // The body is read as it arrives, so that an answer over the size limit is stopped
+    // there instead of piling up in memory.
+    struct State
+    {
+        RequestAnswer answer;
+        qint64 received = 0;
+        bool stopped = false;
+    };
+    auto state = std::make_shared<State>();
+    state->answer.outcome = RequestAnswer::Outcome::Finished;
+    const auto stop = [reply, state](RequestAnswer::Outcome why) {
+        if (!state->stopped) {
+            state->stopped = true;
+            state->answer.outcome = why;
+            reply->abort();
+        }
+    };
+    const auto take = [reply, state, keepBody, stop]() {
+        const QByteArray chunk = reply->readAll();
+        state->received += chunk.size();
+        if (state->received > WebManagerClient::maximumAnswerSize) {
+            stop(RequestAnswer::Outcome::TooLarge);
+        } else if (keepBody && !state->stopped) {
+            state->answer.body.append(chunk);
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, stop]() {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > WebManagerClient::maximumAnswerSize) {
+            stop(RequestAnswer::Outcome::TooLarge);
+        }
+    });
+    connect(reply, &QIODevice::readyRead, reply, take);
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, reply, [stop]() {
+        stop(RequestAnswer::Outcome::TimedOut);
+    });
+    timer->start(remaining(deadline));
+    connect(reply, &QNetworkReply::finished, this, [this, reply, state, take, context = QPointer<QObject>(context), done = std::move(done)]() {
+        if (!state->stopped) {
+            take();
+        }
+        const bool wanted = std::any_of(underWay.cbegin(), underWay.cend(), [reply](const UnderWay &entry) {
+            return entry.request == reply;
+        });
+        finish(reply);
+        reply->deleteLater();
+        if (!wanted || !context) {
+            return;
+        }
+        state->answer.failed = state->answer.outcome != RequestAnswer::Outcome::Finished || reply->error() != QNetworkReply::NoError;
+        state->answer.error = reply->errorString();
+        done(state->answer);
+    });
+}
+
+void WebManagerRequests::postRaw(const QUrl &base, const QByteArray &target, QObject *context, Done done)
+{
+    auto *socket = new QTcpSocket(this);
+    underWay.append({socket, context});
+    auto head = std::make_shared<QByteArray>();
+    const QString address = base.toDisplayString(QUrl::RemovePath) + QString::fromLatin1(target);
+    auto *timer = new QTimer(socket);
+    timer->setSingleShot(true);
+    const auto conclude = [this, socket, head, address, context = QPointer<QObject>(context), done = std::move(done)](bool timedOut) {
+        const bool wanted = std::any_of(underWay.cbegin(), underWay.cend(), [socket](const UnderWay &entry) {
+            return entry.request == socket;
+        });
+        if (!wanted) {
+            return;
+        }
+        finish(socket);
+        head->append(socket->readAll());
+        RequestAnswer answer;
+        const qsizetype headEnd = head->indexOf("\r\n\r\n");
+        if (headEnd >= 0) {
+            // "HTTP/1.1 404 Not Found"
+            const QList<QByteArray> statusLine = head->left(head->indexOf("\r\n")).split(' ');
+            const int status = statusLine.value(1).toInt();
+            answer.outcome = RequestAnswer::Outcome::Finished;
+            answer.failed = status < 200 || status > 299;
+            if (answer.failed) {
+                answer.error = i18n("Error transferring %1 - server replied: %2", address, QString::fromLatin1(statusLine.mid(2).join(' ')));
+            }
+        } else if (head->size() > WebManagerClient::maximumAnswerSize) {
+            answer.outcome = RequestAnswer::Outcome::TooLarge;
+        } else if (timedOut) {
+            answer.outcome = RequestAnswer::Outcome::TimedOut;
+        } else if (socket->error() != QAbstractSocket::UnknownSocketError) {
+            answer.outcome = RequestAnswer::Outcome::Finished;
+            answer.error = socket->errorString();
+        }
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+        if (context) {
+            done(answer);
+        }
+    };
+    connect(socket, &QTcpSocket::connected, this, [socket, base, target]() {
+        socket->write("POST " + target + " HTTP/1.1\r\nHost: " + base.authority(QUrl::FullyEncoded | QUrl::RemoveUserInfo).toLatin1()
+                      + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    });
+    connect(socket, &QIODevice::readyRead, this, [socket, head, conclude]() {
+        head->append(socket->readAll());
+        if (head->contains("\r\n\r\n") || head->size() > WebManagerClient::maximumAnswerSize) {
+            conclude(false);
+        }
+    });
+    connect(socket, &QAbstractSocket::errorOccurred, this, [conclude]() {
+        conclude(false);
+    });
+    connect(timer, &QTimer::timeout, this, [conclude]() {
+        conclude(true);
+    });
+    socket->connectToHost(base.host(), quint16(base.port(80)));
+    timer->start(std::chrono::milliseconds(WebManagerClient::requestTimeout));
+}
+
+void WebManagerRequests::drop(QObject *context)
+{
+    const QList<UnderWay> entries = underWay;
+    for (const UnderWay &entry : entries) {
+        if (entry.context != context || !entry.request) {
+            continue;
+        }
+        QObject *request = entry.request;
+        finish(request);
+        if (auto *reply = qobject_cast<QNetworkReply *>(request)) {
+            reply->abort();
+        } else if (auto *socket = qobject_cast<QTcpSocket *>(request)) {
+            socket->disconnect(this);
+            socket->abort();
+            socket->deleteLater();
+        }
+    }
+}
+
+void WebManagerRequests::finish(QObject *request)
+{
+    underWay.removeIf([request](const UnderWay &entry) {
+        return entry.request == request || entry.request.isNull();
+    });
+}
+
+QString communicationErrorText(const QString &error)
+{
+    return i18n("INDI: Error communicating with INDI Web Manager: ") + error;
+}
+
+QString noAnswerText()
+{
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(WebManagerClient::requestTimeout);
+    return i18n("no answer from the INDI Web Manager within %1 s", qlonglong(seconds.count()));
+}
+
+QString tooLargeText(const QString &address)
+{
+    return i18n("INDI: The answer from %1 is larger than %2 MiB and was dropped", address, qlonglong(WebManagerClient::maximumAnswerSize / (1024 * 1024)));
+}
+
+QString commandFailureText(const RequestAnswer &answer, const QString &address)
+{
+    switch (answer.outcome) {
+    case RequestAnswer::Outcome::Finished:
+        return answer.failed ? communicationErrorText(answer.error) : QString();
+    case RequestAnswer::Outcome::TimedOut:
+        return i18n("Timeout while waiting for response from INDI Server");
+    case RequestAnswer::Outcome::TooLarge:
+        return tooLargeText(address);
+    case RequestAnswer::Outcome::Dropped:
+        break;
+    }
+    return {};
+}
+
+bool readJsonAnswer(const RequestAnswer &answer, const QUrl &url, QJsonDocument &document, QString &failure)
+{
+    failure.clear();
+    switch (answer.outcome) {
+    case RequestAnswer::Outcome::Dropped:
+        return false;
+    case RequestAnswer::Outcome::TimedOut:
+        failure = communicationErrorText(noAnswerText());
+        return false;
+    case RequestAnswer::Outcome::TooLarge:
+        failure = tooLargeText(url.toDisplayString());
+        return false;
+    case RequestAnswer::Outcome::Finished:
+        break;
+    }
+    if (answer.failed) {
+        failure = communicationErrorText(answer.error);
+        return false;
+    }
+    QJsonParseError parseError;
+    document = QJsonDocument::fromJson(answer.body, &parseError);
+    if (parseError.error == QJsonParseError::NoError) {
+        return true;
+    }
+    failure = i18n("INDI: JSon error during parsing %1 in the answer from %2", parseError.errorString(), url.toDisplayString());
+    return false;
+}

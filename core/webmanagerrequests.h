@@ -1,0 +1,83 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#pragma once
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QJsonDocument;
+class QNetworkAccessManager;
+class QUrl;
+
+// How one request to the web manager ended.
+struct RequestAnswer
+{
+    enum class Outcome {
+        Finished,
+        TimedOut,
+        TooLarge,
+        // Given up without a word: the deadline had passed before the request went out,
+        // and the request that used it up has said so.
+        Dropped,
+    };
+    Outcome outcome = Outcome::Dropped;
+    bool failed = true;
+    // The network layer's description of the failure.
+    QString error;
+    QByteArray body;
+};
+
+// The requests to the web manager's HTTP interface, none of which waits: each answer
+// comes back through a callback from the event loop. One network access manager for
+// all of them, so that connections are kept.
+class WebManagerRequests : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Done = std::function<void(const RequestAnswer &)>;
+
+    explicit WebManagerRequests(QObject *parent = nullptr);
+
+    // A GET that ends by the earlier of the request time-out and deadline. done is
+    // called unless context is gone or the request was dropped.
+    void get(const QUrl &url, QDeadlineTimer deadline, QObject *context, Done done);
+    void post(const QUrl &url, QObject *context, Done done);
+    // A POST over a socket of its own, its request target sent exactly as given, for
+    // targets that QUrl would change. Only the answer's status line is looked at.
+    void postRaw(const QUrl &base, const QByteArray &target, QObject *context, Done done);
+    // Drops every request made for context, without calling back.
+    void drop(QObject *context);
+    // Requests under way.
+    int pending() const;
+
+private:
+    struct UnderWay
+    {
+        QPointer<QObject> request;
+        QPointer<QObject> context;
+    };
+    void watchReply(class QNetworkReply *reply, QDeadlineTimer deadline, bool keepBody, QObject *context, Done done);
+    void finish(QObject *request);
+
+    QNetworkAccessManager *network;
+    QList<UnderWay> underWay;
+};
+
+// "INDI: Error communicating with INDI Web Manager: " and the error.
+QString communicationErrorText(const QString &error);
+// The error for a request that got no answer within the time-out.
+QString noAnswerText();
+QString tooLargeText(const QString &address);
+// The log line of a failed command; empty when it did not fail, or was dropped.
+QString commandFailureText(const RequestAnswer &answer, const QString &address);
+// Reads a GET's answer as JSON: true with document set, or false with the log line
+// of the failure in failure (empty for a dropped request).
+bool readJsonAnswer(const RequestAnswer &answer, const QUrl &url, QJsonDocument &document, QString &failure);
