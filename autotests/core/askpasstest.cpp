@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/socket.h>
+
 // The program as sudo's askpass helper, against the server that hands it the password.
 class AskpassTest : public QObject
 {
@@ -47,8 +49,10 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("firstOutput");
         QTest::addColumn<int>("askedAgain");
         QTest::newRow("the armed process's helper") << true << true << QByteArray(" pass word $HOME\n") << 1;
+#ifdef SO_PEERCRED
         // Another program of the user's that found the socket.
         QTest::newRow("a stranger") << true << false << QByteArray() << 0;
+#endif
         QTest::newRow("not armed") << false << true << QByteArray() << 0;
     }
 
