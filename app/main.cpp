@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Telvane developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
+#include "askpass.h"
 #include "buildinfo.h"
 #include "childprocesses.h"
 #include "links.h"
@@ -56,6 +57,10 @@ void readFontConfigurationMeanwhile()
 
 int main(int argc, char *argv[])
 {
+    // Started by sudo as its askpass helper: nothing else of the program runs.
+    if (const int helperResult = Askpass::runHelperIfAsked(argc); helperResult >= 0) {
+        return helperResult;
+    }
     readFontConfigurationMeanwhile();
     QApplication app(argc, argv);
     KLocalizedString::setApplicationDomain(QByteArrayLiteral("telvane"));

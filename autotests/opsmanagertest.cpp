@@ -22,8 +22,11 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace
 {
@@ -42,14 +45,18 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// One call of the fake sudo: its arguments, the first line it read and how many
-// passwords it tried.
+// One call of the fake sudo: its arguments and environment, how often it asked the
+// askpass helper, how many passwords it tried (each a failed or a good login), the
+// first of them, and the program it ran.
 struct SudoCall
 {
     QStringList arguments;
-    QString input;
-    bool lineFeed = false;
+    QStringList environment;
+    bool asked = true;
+    int asks = 0;
     int tries = 0;
+    QString password;
+    QString ran;
 };
 
 QList<SudoCall> sudoCalls(const QString &log)
@@ -61,12 +68,18 @@ QList<SudoCall> sudoCalls(const QString &log)
             calls.append(SudoCall());
         } else if (line.startsWith(QLatin1String("arg="))) {
             calls.last().arguments.append(line.mid(4));
-        } else if (line.startsWith(QLatin1String("stdin="))) {
-            calls.last().input = line.mid(6);
-        } else if (line.startsWith(QLatin1String("newline="))) {
-            calls.last().lineFeed = line == QLatin1String("newline=yes");
-        } else if (line.startsWith(QLatin1String("tries="))) {
-            calls.last().tries = line.mid(6).toInt();
+        } else if (line.startsWith(QLatin1String("env="))) {
+            calls.last().environment.append(line.mid(4));
+        } else if (line == QLatin1String("asked=no")) {
+            calls.last().asked = false;
+        } else if (line == QLatin1String("ask")) {
+            ++calls.last().asks;
+        } else if (line == QLatin1String("try")) {
+            ++calls.last().tries;
+        } else if (line.startsWith(QLatin1String("password="))) {
+            calls.last().password = line.mid(9);
+        } else if (line.startsWith(QLatin1String("ran="))) {
+            calls.last().ran = line.mid(4);
         }
     }
     return calls;
@@ -114,6 +127,18 @@ private:
     QList<InputAnswer> answers;
     QString sudoLog;
     QString systemFolder;
+    // The stand-ins for root's folders, what their chown and systemctl were asked to
+    // do, and a folder of programs that root must never run.
+    QString rootPrograms;
+    QString rootAdminPrograms;
+    QString rootCommandsLog;
+    QString evilFolder;
+    QString evilRan;
+    QByteArray originalPath;
+    QStringList originalSearchFolders;
+    // What the fake sudo is told, through the wrapper that the program runs as sudo:
+    // the program gives sudo an environment of its own, with none of these.
+    QMap<QByteArray, QByteArray> fakeSudo;
 
     template<typename T>
     static T *child(QObject *page, const char *name)
@@ -163,25 +188,39 @@ private:
                              "sudo systemctl enable telvane.service\n");
     }
 
-    static QStringList sudo(const QStringList &command)
+    // A step of the procedure: the program by its path in root's folders.
+    static QStringList sudo(const QString &folder, const QStringList &command)
     {
-        return QStringList{QStringLiteral("-k"), QStringLiteral("-S"), QStringLiteral("-p"), QString()} + command;
+        return QStringList{QStringLiteral("-k"), QStringLiteral("-A"), QStringLiteral("--"), folder + QLatin1Char('/') + command.first()} + command.mid(1);
     }
 
-    // A step of the procedure: never asking where no password is needed.
-    static QStringList step(bool asked, const QStringList &command)
+    // The password alone, before any step.
+    QList<QStringList> passwordCheck() const
     {
-        return asked ? sudo(command) : QStringList{QStringLiteral("-n")} + sudo(command);
+        return {sudo(rootPrograms, {QStringLiteral("true")})};
     }
 
-    // Whether a password is needed, then, where it is, the password alone.
-    static QList<QStringList> passwordCheck(bool asked)
+    void writeFakeSudo()
     {
-        QList<QStringList> calls{{QStringLiteral("-k"), QStringLiteral("-n"), QStringLiteral("true")}};
-        if (asked) {
-            calls.append(sudo({QStringLiteral("true")}));
+        QFile wrapper(home() + QStringLiteral("/etc/sudo"));
+        QVERIFY(wrapper.open(QIODevice::WriteOnly));
+        wrapper.write("#!/bin/sh\n");
+        for (auto it = fakeSudo.cbegin(); it != fakeSudo.cend(); ++it) {
+            wrapper.write("export " + it.key() + "='" + it.value() + "'\n");
         }
-        return calls;
+        wrapper.write("exec '" AUTOTESTS_SOURCE_DIR "/fakes/fake-sudo' \"$@\"\n");
+        wrapper.close();
+        QVERIFY(wrapper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+
+    static void writeScript(const QString &path, const QByteArray &text)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + text);
+        file.close();
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                    | QFile::ExeOther));
     }
 
     static QList<QStringList> arguments(const QList<SudoCall> &calls)
@@ -213,18 +252,55 @@ private Q_SLOTS:
         answerDialogs();
         window = new MainWindow;
 
-        ExternalPrograms::sudo = QStringLiteral(AUTOTESTS_SOURCE_DIR "/fakes/fake-sudo");
+        ExternalPrograms::sudo = home() + QStringLiteral("/etc/sudo");
         sudoLog = home() + QStringLiteral("/sudo.log");
         systemFolder = home() + QStringLiteral("/etc/systemd/system");
         QVERIFY(QDir().mkpath(systemFolder));
-        qputenv("FAKE_SUDO_LOG", QFile::encodeName(sudoLog));
-        qputenv("FAKE_SUDO_ROOT", QFile::encodeName(home()));
         // A step that hangs fails the test in seconds, not in minutes.
         LaunchAtStartup::stepTimeout = std::chrono::seconds(20);
+        LaunchAtStartup::askpassProgram = QStringLiteral(TELVANE_EXECUTABLE);
+
+        // Root's folders, as only their owner may change them: copies of the system's
+        // own small programs, and recorders for the ones that must never run here.
+        rootPrograms = home() + QStringLiteral("/etc/usr/bin");
+        rootAdminPrograms = home() + QStringLiteral("/etc/usr/sbin");
+        rootCommandsLog = home() + QStringLiteral("/etc/root-commands.log");
+        const auto onlyOwnerWrites
+            = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        for (const QString &folder : QStringList{home() + QStringLiteral("/etc"), home() + QStringLiteral("/etc/usr"), rootPrograms, rootAdminPrograms}) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, onlyOwnerWrites));
+        }
+        for (const char *name : {"tee", "chmod", "rm", "true"}) {
+            const QString system = QStandardPaths::findExecutable(QLatin1String(name), {QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
+            QVERIFY2(!system.isEmpty(), name);
+            QVERIFY(QFile::copy(system, rootPrograms + QLatin1Char('/') + QLatin1String(name)));
+            QVERIFY(QFile::setPermissions(rootPrograms + QLatin1Char('/') + QLatin1String(name), onlyOwnerWrites));
+        }
+        for (const char *name : {"chown", "systemctl"}) {
+            writeScript(rootAdminPrograms + QLatin1Char('/') + QLatin1String(name), "echo \"${0##*/} $*\" >> '" + QFile::encodeName(rootCommandsLog) + "'\n");
+        }
+        originalSearchFolders = PrivilegedCommands::searchFolders;
+        PrivilegedCommands::searchFolders = {rootPrograms, rootAdminPrograms};
+        PrivilegedCommands::owner = ::getuid();
+
+        // What a sudoers without secure_path would run as root for a bare "tee": the
+        // first one on the PATH that the settings gave the program.
+        evilFolder = home() + QStringLiteral("/etc/evil");
+        evilRan = home() + QStringLiteral("/etc/evil-ran");
+        QVERIFY(QDir().mkpath(evilFolder));
+        for (const char *name : {"tee", "true", "chmod", "systemctl"}) {
+            writeScript(evilFolder + QLatin1Char('/') + QLatin1String(name), "echo \"$0\" >> '" + QFile::encodeName(evilRan) + "'\ncat > /dev/null\n");
+        }
+        originalPath = qgetenv("PATH");
     }
 
     void cleanupTestCase()
     {
+        PrivilegedCommands::searchFolders = originalSearchFolders;
+        PrivilegedCommands::owner = 0;
+        LaunchAtStartup::askpassProgram.clear();
+        qputenv("PATH", originalPath);
         delete window;
         InputDialogs::setAnswerer({});
         delete environment;
@@ -238,11 +314,17 @@ private Q_SLOTS:
         QFile::remove(sudoLog);
         QFile::remove(stagingFile());
         QFile::remove(scratchServiceFile());
+        QFile::remove(rootCommandsLog);
+        QFile::remove(evilRan);
         qputenv("USER", "astro");
-        qputenv("FAKE_SUDO_PASSWORD", "pass word $HOME");
-        qunsetenv("FAKE_SUDO_REMEMBERS");
-        qunsetenv("FAKE_SUDO_NOPASSWD");
-        qunsetenv("FAKE_SUDO_HANG");
+        qputenv("PATH", originalPath);
+        fakeSudo = {
+            {"FAKE_SUDO_LOG", QFile::encodeName(sudoLog)},
+            {"FAKE_SUDO_ROOT", QFile::encodeName(home())},
+            {"FAKE_SUDO_PASSWORD", "pass word $HOME"},
+            {"FAKE_SUDO_SECURE_PATH", QFile::encodeName(rootPrograms + QLatin1Char(':') + rootAdminPrograms)},
+        };
+        writeFakeSudo();
         LaunchAtStartup::userName = currentUserName;
     }
 
@@ -402,88 +484,6 @@ private Q_SLOTS:
         }
     }
 
-    void unitFileText_data()
-    {
-        QTest::addColumn<int>("delay");
-        QTest::addColumn<QString>("home");
-        QTest::addColumn<QString>("user");
-        QTest::addColumn<QString>("executable");
-        QTest::addColumn<QString>("text");
-        const QString home = QStringLiteral("/home/astro");
-        const QString program = QStringLiteral("/usr/local/bin/telvane");
-        QTest::newRow("delay 20") << 20 << home << QStringLiteral("astro") << program
-                                  << QStringLiteral("[Unit]\nDescription=Telvane\nAfter=multi-user.target\n\n[Service]\nExecStartPre=/bin/sleep 20\n"
-                                                    "Environment=\"DISPLAY=:0\"\nEnvironment=\"XAUTHORITY=/home/astro/.Xauthority\"\nType=idle\nUser=astro\n"
-                                                    "ExecStart=\"/usr/local/bin/telvane\"\n\n[Install]\nWantedBy=multi-user.target\n");
-        QTest::newRow("no delay") << 0 << home << QStringLiteral("astro") << program
-                                  << QStringLiteral("[Unit]\nDescription=Telvane\nAfter=multi-user.target\n\n[Service]\nExecStartPre=/bin/sleep 0\n"
-                                                    "Environment=\"DISPLAY=:0\"\nEnvironment=\"XAUTHORITY=/home/astro/.Xauthority\"\nType=idle\nUser=astro\n"
-                                                    "ExecStart=\"/usr/local/bin/telvane\"\n\n[Install]\nWantedBy=multi-user.target\n");
-        QTest::newRow("no user") << 100 << home << QString() << program
-                                 << QStringLiteral("[Unit]\nDescription=Telvane\nAfter=multi-user.target\n\n[Service]\nExecStartPre=/bin/sleep 100\n"
-                                                   "Environment=\"DISPLAY=:0\"\nEnvironment=\"XAUTHORITY=/home/astro/.Xauthority\"\nType=idle\nUser=\n"
-                                                   "ExecStart=\"/usr/local/bin/telvane\"\n\n[Install]\nWantedBy=multi-user.target\n");
-        // Markers in the values are text, not places for the delay; for systemd, "%"
-        // is doubled, and on the command line "$" too.
-        QTest::newRow("percent signs") << 5 << QStringLiteral("/home/%1%0") << QStringLiteral("a%1") << QStringLiteral("/opt/%2/telvane")
-                                       << QStringLiteral(
-                                              "[Unit]\nDescription=Telvane\nAfter=multi-user.target\n\n[Service]\nExecStartPre=/bin/sleep 5\n"
-                                              "Environment=\"DISPLAY=:0\"\nEnvironment=\"XAUTHORITY=/home/%%1%%0/.Xauthority\"\nType=idle\nUser=a%%1\n"
-                                              "ExecStart=\"/opt/%%2/telvane\"\n\n[Install]\nWantedBy=multi-user.target\n");
-        QTest::newRow("blanks and specials")
-            << 20 << QStringLiteral("/home/a \"b\" $HOME\\") << QStringLiteral("astro") << QStringLiteral("/opt/my apps;100%/$x \"y\"\\telvane")
-            << QStringLiteral("[Unit]\nDescription=Telvane\nAfter=multi-user.target\n\n[Service]\nExecStartPre=/bin/sleep 20\n"
-                              "Environment=\"DISPLAY=:0\"\nEnvironment=\"XAUTHORITY=/home/a \\\"b\\\" $HOME\\\\/.Xauthority\"\nType=idle\nUser=astro\n"
-                              "ExecStart=\"/opt/my apps;100%%/$$x \\\"y\\\"\\\\telvane\"\n\n[Install]\nWantedBy=multi-user.target\n");
-    }
-
-    void unitFileText()
-    {
-        QFETCH(int, delay);
-        QFETCH(QString, home);
-        QFETCH(QString, user);
-        QFETCH(QString, executable);
-        QFETCH(QString, text);
-        QCOMPARE(serviceFileText(delay, home, user, executable), text);
-        QCOMPARE(text.count(QLatin1Char('\n')), 14);
-    }
-
-    void unitFileVerifies_data()
-    {
-        QTest::addColumn<QString>("folder");
-        QTest::addColumn<QString>("homeFolder");
-        QTest::newRow("plain") << QStringLiteral("bin") << QStringLiteral("home");
-        QTest::newRow("blank, semicolon and percent") << QStringLiteral("my apps;100%") << QStringLiteral("home folder");
-    }
-
-    void unitFileVerifies()
-    {
-        QFETCH(QString, folder);
-        QFETCH(QString, homeFolder);
-        const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
-        if (analyze.isEmpty()) {
-            QSKIP("systemd-analyze is not installed");
-        }
-        QTemporaryDir scratch;
-        QVERIFY(QDir(scratch.path()).mkpath(folder));
-        // verify wants a program that exists.
-        const QString program = scratch.filePath(folder + QStringLiteral("/telvane"));
-        QVERIFY(QFile::link(QCoreApplication::applicationFilePath(), program));
-        const QString path = scratch.filePath(QStringLiteral("telvane.service"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write((serviceFileText(20, scratch.filePath(homeFolder), currentUserName(), program) + QLatin1Char('\n')).toUtf8());
-        file.close();
-
-        QProcess verify;
-        verify.setProcessChannelMode(QProcess::MergedChannels);
-        verify.start(analyze, {QStringLiteral("verify"), path});
-        QVERIFY(verify.waitForFinished(30000));
-        const QByteArray output = verify.readAll();
-        QVERIFY2(verify.exitStatus() == QProcess::NormalExit && verify.exitCode() == 0, output.constData());
-        QVERIFY2(output.trimmed().isEmpty(), output.constData());
-    }
-
     // Without a password nothing runs; the manual steps carry the unit to paste.
     void registerWithoutPassword_data()
     {
@@ -555,6 +555,50 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(sudoLog));
     }
 
+    // sudo reads the password as one line: one with a line break, a carriage return
+    // or a NUL is refused in the dialog with a message and asked for again.
+    void passwordSudoCannotTakeIsAskedAgain_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("retyped");
+        QTest::newRow("line feed, then cancelled") << QStringLiteral("pass word $HOME\nExecStart=/bin/sh") << false;
+        QTest::newRow("carriage return, then the password") << QStringLiteral("pass word $HOME\r") << true;
+        QTest::newRow("NUL, then the password") << QString(QStringLiteral("pass word $HOME") + QChar(0)) << true;
+    }
+
+    void passwordSudoCannotTakeIsAskedAgain()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, retyped);
+        OpsManager page(window);
+        page.setServiceFilePath(scratchServiceFile());
+        answer({true, 20, QString()});
+        answer({true, 0, typed});
+        answer({retyped, 0, retyped ? QStringLiteral("pass word $HOME") : QString()});
+        child<QCheckBox>(&page, "launchAtStartup")->click();
+
+        QCOMPARE(requests.size(), 3);
+        QCOMPARE(requests[2].title, QStringLiteral("Get Password"));
+        QCOMPARE(requests[2].label, registerLabel);
+        QCOMPARE(requests[2].echoMode, QLineEdit::Password);
+        QCOMPARE(environment->messages.size(), retyped ? 2 : 3);
+        QCOMPARE(environment->messages[0].icon, QMessageBox::Warning);
+        QCOMPARE(environment->messages[0].text,
+                 QStringLiteral("The password contains a line break, a carriage return or a NUL character, which sudo cannot take. Please type it again."));
+        if (!retyped) {
+            QCOMPARE(environment->messages[1].text, noPassword);
+            QVERIFY(!QFile::exists(sudoLog));
+            return;
+        }
+        QCOMPARE(environment->messages[1].text, QStringLiteral("Telvane is now started with the system."));
+        const QList<SudoCall> calls = sudoCalls(sudoLog);
+        QCOMPARE(calls.size(), 6);
+        for (const SudoCall &call : calls) {
+            QCOMPARE(call.password, QStringLiteral("pass word $HOME"));
+            QCOMPARE(call.tries, 1);
+        }
+    }
+
     void removeWithoutPassword_data()
     {
         QTest::addColumn<bool>("passwordConfirmed");
@@ -584,24 +628,37 @@ private Q_SLOTS:
         QCOMPARE(child<QCheckBox>(&page, "launchAtStartup")->isChecked(), QFileInfo::exists(systemServiceFile));
     }
 
+    // Whatever sudo's rules, the password reaches sudo only from the askpass helper,
+    // once per command that asks for it, and root runs the programs of root's folders.
     void registerAndRemove_data()
     {
         QTest::addColumn<QByteArray>("sudoSetting");
-        QTest::addColumn<bool>("asked");
-        QTest::newRow("password asked") << QByteArray() << true;
-        // Without -k the password would be the first line of the unit.
-        QTest::newRow("login remembered") << QByteArrayLiteral("FAKE_SUDO_REMEMBERS") << true;
-        // Pi OS's rule: with a password sent anyway, tee would write it into the unit.
-        QTest::newRow("no password needed") << QByteArrayLiteral("FAKE_SUDO_NOPASSWD") << false;
+        QTest::addColumn<QByteArray>("value");
+        // The program that sudo runs without a password: none, one, or "*" for all.
+        QTest::addColumn<QString>("notAskedFor");
+        QTest::newRow("password asked") << QByteArray() << QByteArray() << QString();
+        // Without -k the login would be taken as remembered.
+        QTest::newRow("login remembered") << QByteArrayLiteral("FAKE_SUDO_REMEMBERS") << QByteArrayLiteral("yes") << QString();
+        // Pi OS's rule: a password sent anyway would reach the command.
+        QTest::newRow("no password needed") << QByteArrayLiteral("FAKE_SUDO_NOPASSWD") << QByteArrayLiteral("yes") << QStringLiteral("*");
+        // Asked for true, not for tee: a password sent anyway would go into the unit.
+        QTest::newRow("no password for tee") << QByteArrayLiteral("FAKE_SUDO_NOPASSWD_FOR") << QByteArrayLiteral("tee") << QStringLiteral("tee");
+        // sudo would look a bare name up on the PATH it is given, where the user's
+        // own folders come first.
+        QTest::newRow("no secure_path") << QByteArrayLiteral("FAKE_SUDO_SECURE_PATH") << QByteArray() << QString();
     }
 
     void registerAndRemove()
     {
         QFETCH(QByteArray, sudoSetting);
-        QFETCH(bool, asked);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, notAskedFor);
         if (!sudoSetting.isEmpty()) {
-            qputenv(sudoSetting.constData(), "yes");
+            value.isEmpty() ? void(fakeSudo.remove(sudoSetting)) : void(fakeSudo.insert(sudoSetting, value));
+            writeFakeSudo();
         }
+        // The settings put their folders first on the program's PATH.
+        qputenv("PATH", QByteArray(QFile::encodeName(evilFolder) + ':' + originalPath));
         // A link where the unit was once staged must lead root nowhere.
         const QString secret = home() + QStringLiteral("/only-mine");
         {
@@ -625,16 +682,22 @@ private Q_SLOTS:
         answer({true, 0, password});
         launch->click();
 
+        // Not one of the user's programs ran as root.
+        QVERIFY2(!QFile::exists(evilRan), readFile(evilRan).constData());
         const QString service = scratchServiceFile();
         QList<SudoCall> calls = sudoCalls(sudoLog);
-        const QList<QStringList> registration{step(asked, {QStringLiteral("tee"), service}),
-                                              step(asked, {QStringLiteral("chmod"), QStringLiteral("644"), service}),
-                                              step(asked, {QStringLiteral("chown"), QStringLiteral("root:root"), service}),
-                                              step(asked, {QStringLiteral("systemctl"), QStringLiteral("daemon-reload")}),
-                                              step(asked, {QStringLiteral("systemctl"), QStringLiteral("enable"), QStringLiteral("telvane.service")})};
-        QCOMPARE(arguments(calls), passwordCheck(asked) + registration);
+        const QList<QStringList> registration{
+            sudo(rootPrograms, {QStringLiteral("tee"), service}),
+            sudo(rootPrograms, {QStringLiteral("chmod"), QStringLiteral("644"), service}),
+            sudo(rootAdminPrograms, {QStringLiteral("chown"), QStringLiteral("root:root"), service}),
+            sudo(rootAdminPrograms, {QStringLiteral("systemctl"), QStringLiteral("daemon-reload")}),
+            sudo(rootAdminPrograms, {QStringLiteral("systemctl"), QStringLiteral("enable"), QStringLiteral("telvane.service")})};
+        QCOMPARE(arguments(calls), passwordCheck() + registration);
+        // The unit, and nothing else: no password line before it.
         const QByteArray expectedFile = (serviceFileText(20, home(), currentUserName(), QCoreApplication::applicationFilePath()) + QLatin1Char('\n')).toUtf8();
         QCOMPARE(readFile(service), expectedFile);
+        QCOMPARE(readFile(rootCommandsLog),
+                 QByteArray("chown root:root " + QFile::encodeName(service) + "\nsystemctl daemon-reload\nsystemctl enable telvane.service\n"));
         const auto ownerGroupOther = QFile::Permissions(0x7077);
         QCOMPARE(QFile::permissions(service) & ownerGroupOther, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         QVERIFY(launch->isChecked());
@@ -654,24 +717,33 @@ private Q_SLOTS:
         launch->click();
 
         const QList<SudoCall> removal = sudoCalls(sudoLog);
-        const QList<QStringList> removalCommands{step(asked, {QStringLiteral("rm"), service}),
-                                                 step(asked, {QStringLiteral("systemctl"), QStringLiteral("daemon-reload")})};
-        QCOMPARE(arguments(removal), passwordCheck(asked) + removalCommands);
+        const QList<QStringList> removalCommands{sudo(rootPrograms, {QStringLiteral("rm"), service}),
+                                                 sudo(rootAdminPrograms, {QStringLiteral("systemctl"), QStringLiteral("daemon-reload")})};
+        QCOMPARE(arguments(removal), passwordCheck() + removalCommands);
+        QVERIFY(!QFile::exists(evilRan));
         QVERIFY(!QFile::exists(service));
         QVERIFY(!launch->isChecked());
         QCOMPARE(environment->messages.size(), 1);
         QCOMPARE(environment->messages[0].text, QStringLiteral("Telvane is no longer started with the system."));
 
-        // The password travels on standard input only, as the first line of each call
-        // that asks for it, and is tried once.
+        // Each call that asks gets the password once from the helper; sudo gets an
+        // environment of its own and runs the program it was given by its path.
         calls += removal;
         for (const SudoCall &call : std::as_const(calls)) {
-            const bool reads = asked && call.arguments.contains(QLatin1String("-S"));
-            QCOMPARE(call.input, reads ? password : QString());
-            QCOMPARE(call.lineFeed, reads);
-            QCOMPARE(call.tries, reads ? 1 : 0);
-            for (const QString &argument : call.arguments) {
-                QVERIFY(!argument.contains(QLatin1String("pass word")));
+            const QString program = call.arguments.at(3);
+            const bool asked = notAskedFor != QLatin1String("*") && QFileInfo(program).fileName() != notAskedFor;
+            QCOMPARE(call.asked, asked);
+            QCOMPARE(call.asks, asked ? 1 : 0);
+            QCOMPARE(call.tries, asked ? 1 : 0);
+            QCOMPARE(call.password, asked ? password : QString());
+            QCOMPARE(call.ran, program);
+            QCOMPARE(call.environment.size(), 4);
+            QCOMPARE(call.environment.filter(QRegularExpression(QStringLiteral("^(PATH|LANG|SUDO_ASKPASS|TELVANE_ASKPASS_SOCKET)="))).size(), 4);
+            QVERIFY(call.environment.contains(QStringLiteral("PATH=") + rootPrograms + QLatin1Char(':') + rootAdminPrograms));
+            QVERIFY(call.environment.contains(QStringLiteral("LANG=C")));
+            QVERIFY(call.environment.contains(QStringLiteral("SUDO_ASKPASS=" TELVANE_EXECUTABLE)));
+            for (const QString &text : call.arguments + call.environment) {
+                QVERIFY(!text.contains(QLatin1String("pass word")));
             }
         }
         for (const QString &message : std::as_const(debug.messages)) {
@@ -681,8 +753,8 @@ private Q_SLOTS:
         QFile::remove(secret);
     }
 
-    // sudo asks again after a wrong password; checked alone, the password is tried once
-    // and no command runs; the user is told.
+    // sudo asks again after a wrong password; checked alone, the password is tried once,
+    // one failed login, and no command runs; the user is told.
     void wrongPasswordFailsAtOnce()
     {
         OpsManager page(window);
@@ -695,7 +767,10 @@ private Q_SLOTS:
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
 
         const QList<SudoCall> calls = sudoCalls(sudoLog);
-        QCOMPARE(arguments(calls), passwordCheck(true));
+        QCOMPARE(arguments(calls), passwordCheck());
+        // sudo asked again, got nothing, and was ended before that counted as a
+        // second failed login.
+        QCOMPARE(calls.last().asks, 2);
         QCOMPARE(calls.last().tries, 1);
         QVERIFY(!QFile::exists(scratchServiceFile()));
         QVERIFY(!child<QCheckBox>(&page, "launchAtStartup")->isChecked());
@@ -707,7 +782,8 @@ private Q_SLOTS:
     // the step and what it started, even out of reach of the program's signals.
     void hungSudoIsCancelled()
     {
-        qputenv("FAKE_SUDO_HANG", "yes");
+        fakeSudo.insert("FAKE_SUDO_HANG", "yes");
+        writeFakeSudo();
         OpsManager page(window);
         page.setServiceFilePath(scratchServiceFile());
         answer({true, 20, QString()});

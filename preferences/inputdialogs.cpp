@@ -3,6 +3,12 @@
 
 #include "inputdialogs.h"
 
+#include "askpass.h"
+#include "messagebox.h"
+#include "serviceunit.h"
+
+#include <KLocalizedString>
+
 #include <QInputDialog>
 
 namespace
@@ -32,7 +38,9 @@ int InputDialogs::getInt(const QString &title, const QString &label, int value, 
     return QInputDialog::getInt(nullptr, title, label, value, minimum, maximum, step, ok);
 }
 
-QString InputDialogs::getText(const QString &title, const QString &label, QLineEdit::EchoMode echoMode, const QString &text, bool *ok)
+namespace
+{
+QString askText(const QString &title, const QString &label, QLineEdit::EchoMode echoMode, const QString &text, bool *ok)
 {
     if (answerer()) {
         InputRequest request;
@@ -46,6 +54,20 @@ QString InputDialogs::getText(const QString &title, const QString &label, QLineE
         return answer.accepted ? std::move(answer.text) : QString();
     }
     return QInputDialog::getText(nullptr, title, label, echoMode, text, ok);
+}
+}
+
+QString InputDialogs::getText(const QString &title, const QString &label, QLineEdit::EchoMode echoMode, const QString &text, bool *ok)
+{
+    QString answer = askText(title, label, echoMode, text, ok);
+    // A password goes to sudo, which reads one line: it is asked again until it fits.
+    while (echoMode == QLineEdit::Password && *ok && !passwordFitsSudo(answer)) {
+        wipe(answer);
+        MessageBox::warning(QStringLiteral("message"),
+                            i18n("The password contains a line break, a carriage return or a NUL character, which sudo cannot take. Please type it again."));
+        answer = askText(title, label, echoMode, text, ok);
+    }
+    return answer;
 }
 
 void InputDialogs::setAnswerer(Answerer newAnswerer)

@@ -44,7 +44,9 @@ using Answerer = std::function<InputAnswer(const InputRequest &)>;
 // A modal integer dialog without a parent; *ok tells whether the user confirmed.
 int getInt(const QString &title, const QString &label, int value, int minimum, int maximum, int step, bool *ok);
 
-// A modal text dialog without a parent; *ok tells whether the user confirmed.
+// A modal text dialog without a parent; *ok tells whether the user confirmed. A
+// masked text is a password for sudo: one with a line break, a carriage return or a
+// NUL is refused with a message and asked for again.
 QString getText(const QString &title, const QString &label, QLineEdit::EchoMode echoMode, const QString &text, bool *ok);
 
 // Replaces the user for tests; an empty answerer restores the real dialogs.
