@@ -5,12 +5,10 @@
 #include "ui_opsmanager.h"
 
 #include "autostartentry.h"
-#include "defaultpaths.h"
 #include "inputdialogs.h"
 #include "launchatstartup.h"
 #include "mainwindow.h"
 #include "messagebox.h"
-#include "options.h"
 
 #include <KLocalizedString>
 
@@ -30,8 +28,10 @@ OpsManager::OpsManager(MainWindow *parent)
 
     serviceFilePath = defaultServiceFilePath;
 
-    connect(ui->kcfg_ManagerPortNumberDefault, &QCheckBox::clicked, this, &OpsManager::updateFromCheckBoxes);
-    connect(ui->kcfg_LogFilePathDefault, &QCheckBox::clicked, this, &OpsManager::updateFromCheckBoxes);
+    defaultBoxes = DefaultBoxes(this);
+    for (const DefaultBoxes::Field &field : defaultBoxes.fields()) {
+        connect(field.box, &QCheckBox::clicked, this, &OpsManager::updateFromCheckBoxes);
+    }
     connect(ui->launchAtStartup, &QCheckBox::clicked, this, &OpsManager::toggleLaunchAtStartup);
     connect(ui->startAtLogin, &QCheckBox::clicked, this, &OpsManager::setStartAtLogin);
 
@@ -52,12 +52,7 @@ void OpsManager::setServiceFilePath(const QString &path)
 
 void OpsManager::updateFromCheckBoxes()
 {
-    ui->kcfg_ManagerPortNumber->setReadOnly(ui->kcfg_ManagerPortNumberDefault->isChecked());
-    ui->kcfg_LogFilePath->setReadOnly(ui->kcfg_LogFilePathDefault->isChecked());
-
-    ui->kcfg_ManagerPortNumber->setText(ui->kcfg_ManagerPortNumberDefault->isChecked() ? getDefaultPath(QStringLiteral("ManagerPortNumber"))
-                                                                                       : Options::managerPortNumber());
-    ui->kcfg_LogFilePath->setText(ui->kcfg_LogFilePathDefault->isChecked() ? getDefaultPath(QStringLiteral("LogFilePath")) : Options::logFilePath());
+    defaultBoxes.apply();
 
     ui->launchAtStartup->setChecked(checkLaunchAtStartup());
     ui->startAtLogin->setChecked(AutostartEntry::exists());
