@@ -9,6 +9,7 @@
 #include "launchatstartup.h"
 #include "mainwindow.h"
 #include "messagebox.h"
+#include "settingchecks.h"
 
 #include <KLocalizedString>
 
@@ -17,6 +18,25 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QValidator>
+
+namespace
+{
+// Accepts what settingPortNumber() takes, and the empty field on the way to it.
+class PortNumberValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &) const override
+    {
+        if (input.isEmpty()) {
+            return Intermediate;
+        }
+        return settingPortNumber(input) ? Acceptable : Invalid;
+    }
+};
+}
 
 const QString OpsManager::defaultServiceFilePath = QStringLiteral("/etc/systemd/system/telvane.service");
 
@@ -32,6 +52,8 @@ OpsManager::OpsManager(MainWindow *parent)
     for (const DefaultBoxes::Field &field : defaultBoxes.fields()) {
         connect(field.box, &QCheckBox::clicked, this, &OpsManager::updateFromCheckBoxes);
     }
+    // Only a port the web manager and its address can take.
+    ui->kcfg_ManagerPortNumber->setValidator(new PortNumberValidator(ui->kcfg_ManagerPortNumber));
     connect(ui->launchAtStartup, &QCheckBox::clicked, this, &OpsManager::toggleLaunchAtStartup);
     connect(ui->startAtLogin, &QCheckBox::clicked, this, &OpsManager::setStartAtLogin);
 
