@@ -110,6 +110,9 @@ private Q_SLOTS:
         QTest::newRow("port 65536") << group + "65536\n" << false << QStringList{refused(port, notPort)} << port << u"8624"_s;
         QTest::newRow("leading zero") << group + "08624\n" << false << QStringList{refused(port, notPort)} << port << u"8624"_s;
         QTest::newRow("a path after the port") << group + "9999/api/server/stop?x=\n" << false << QStringList{refused(port, notPort)} << port << u"8624"_s;
+        // Locked by an administrator, and still kept off the command line.
+        QTest::newRow("locked port 0") << "[ManagerConfiguration]\nManagerPortNumber[$i]=0\n"_ba << false << QStringList{refused(port, notPort)} << port
+                                       << u"8624"_s;
         QTest::newRow("100 KB port") << group + QByteArray(100 * 1024, '9') + '\n' << false << QStringList{refused(port, notPort)} << port << u"8624"_s;
         QTest::newRow("line break in a path") << "[INDIOptions]\nINDIDriversPath=/opt/indi\\n--port 1\n"_ba << false
                                               << QStringList{refused(u"INDIDriversPath"_s, lineBreak)} << u"INDIDriversPath"_s << u"/usr/local/share/indi"_s;
