@@ -502,7 +502,9 @@ private Q_SLOTS:
         for (const QString &line : lines) {
             QVERIFY2(stamp.match(line).hasMatch(), qPrintable(line));
         }
-        QVERIFY(lines.last().endsWith(u"The stated path was: /no/such\\ngsc"_s));
+        // Refused, in one stamped line, and not used.
+        QCOMPARE(lines.filter(u"The setting GSCPath "_s).size(), 1);
+        QVERIFY(Options::gSCPath() != u"/no/such\ngsc"_s);
     }
 };
 

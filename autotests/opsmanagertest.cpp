@@ -393,6 +393,34 @@ private Q_SLOTS:
         Options::setManagerPortNumber(QString::number(TestEnvironment::closedPort()));
     }
 
+    void portField_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("port") << QStringLiteral("8624") << QStringLiteral("8624");
+        QTest::newRow("highest") << QStringLiteral("65535") << QStringLiteral("65535");
+        QTest::newRow("above the highest") << QStringLiteral("65536") << QStringLiteral("6553");
+        QTest::newRow("six digits") << QStringLiteral("123456") << QStringLiteral("12345");
+        QTest::newRow("zero") << QStringLiteral("0") << QString();
+        QTest::newRow("sign and blank") << QStringLiteral("- +80") << QStringLiteral("80");
+        QTest::newRow("a path after it") << QStringLiteral("9999/api/server/stop?x=") << QStringLiteral("9999");
+    }
+
+    // The field takes a port from 1 to 65535 and nothing else.
+    void portField()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        OpsManager page(window);
+        auto *port = child<QLineEdit>(&page, "kcfg_ManagerPortNumber");
+        child<QCheckBox>(&page, "kcfg_ManagerPortNumberDefault")->click();
+        QVERIFY(!port->isReadOnly());
+        port->clear();
+        QTest::keyClicks(port, typed);
+        QCOMPARE(port->text(), shown);
+        QCOMPARE(port->hasAcceptableInput(), !shown.isEmpty());
+    }
+
     void launchAtStartupFollowsFile_data()
     {
         QTest::addColumn<bool>("installed");

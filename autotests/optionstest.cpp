@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "options.h"
+#include "core/scratchhome.h"
 #include "defaultpaths.h"
 
 #include <QFile>
@@ -34,15 +35,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        qputenv("HOME", QFile::encodeName(home.path()));
-        // A machine without INDI, so that the defaults are the same everywhere.
-        DefaultPaths::fileSystemRoot = home.filePath(u"no-installation"_s);
-        QStandardPaths::setTestModeEnabled(true);
-        const QString configDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        QVERIFY(configDir.startsWith(home.path()));
-        QVERIFY(QDir().mkpath(configDir));
-        configFile = configDir + u"/Telvanerc"_s;
+        configFile = useScratchHome(home);
+        QVERIFY(!configFile.isEmpty());
     }
 
     // Must stay the first case: it is the store's first use in this process.

@@ -3,6 +3,8 @@
 
 #include "defaultpaths.h"
 
+#include "settingdefaults.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHostInfo>
@@ -73,45 +75,77 @@ static QString searchPython(const QString &flatpakDest, const QString &snap)
     return snap + QStringLiteral("/usr/bin/python3.12");
 }
 
+QString DefaultPaths::systemPython()
+{
+    return searchPython(qEnvironmentVariable("FLATPAK_DEST"), qEnvironmentVariable("SNAP"));
+}
+
+QString DefaultPaths::indiWebVenvPath()
+{
+    return QDir::homePath() + QStringLiteral("/.indiwebmanager");
+}
+
+QString DefaultPaths::gscPath()
+{
+    return installationRoot(QStringLiteral("/share/gsc")) + QStringLiteral("/share/gsc");
+}
+
+static const QString indiServer = QStringLiteral("/bin/indiserver");
+
+QString DefaultPaths::indiPrefix()
+{
+    return installationRoot(indiServer) + QStringLiteral("/bin");
+}
+
+QString DefaultPaths::indiServerPath()
+{
+    return installationRoot(indiServer) + QStringLiteral("/bin/");
+}
+
+QString DefaultPaths::indiDriversPath()
+{
+    return installationRoot(QStringLiteral("/share/indi")) + QStringLiteral("/share/indi");
+}
+
+QString DefaultPaths::indiConfigPath()
+{
+    return QDir::homePath() + QStringLiteral("/.indi");
+}
+
+QString DefaultPaths::gPhotoIOLIBS()
+{
+    return QStringLiteral("");
+}
+
+QString DefaultPaths::gPhotoCAMLIBS()
+{
+    return QStringLiteral("");
+}
+
+QString DefaultPaths::managerHostNameOrIP()
+{
+    return QHostInfo::localHostName();
+}
+
+QString DefaultPaths::managerPortNumber()
+{
+    // The web manager's own default port.
+    return QStringLiteral("8624");
+}
+
+QString DefaultPaths::logFilePath()
+{
+    return QDir::homePath() + QStringLiteral("/.indi/webmanagerlog.txt");
+}
+
 QString getDefaultPath(const QString &key)
 {
-    const QString snap = qEnvironmentVariable("SNAP");
-    const QString flatpakDest = qEnvironmentVariable("FLATPAK_DEST");
-
-    if (key == QLatin1String("SystemPython")) {
-        return searchPython(flatpakDest, snap);
+    if (const DefaultedSetting *setting = SettingDefaults::find(key)) {
+        return setting->systemDefault();
     }
-    if (key == QLatin1String("INDIWebVENVPath")) {
-        return QDir::homePath() + QStringLiteral("/.indiwebmanager");
-    }
-    if (key == QLatin1String("GSCPath")) {
-        return installationRoot(QStringLiteral("/share/gsc")) + QStringLiteral("/share/gsc");
-    }
-    // The prefix is where indiserver is; the drivers may come from another root.
-    const QString indiServer = QStringLiteral("/bin/indiserver");
-    if (key == QLatin1String("INDIPrefix")) {
-        return installationRoot(indiServer) + QStringLiteral("/bin");
-    }
-    if (key == QLatin1String("INDIServerPath")) {
-        return installationRoot(indiServer) + QStringLiteral("/bin/");
-    }
-    if (key == QLatin1String("INDIDriversPath")) {
-        return installationRoot(QStringLiteral("/share/indi")) + QStringLiteral("/share/indi");
-    }
-    if (key == QLatin1String("INDIConfigPath")) {
-        return QDir::homePath() + QStringLiteral("/.indi");
-    }
-    if (key == QLatin1String("GPhotoIOLIBS") || key == QLatin1String("GPhotoCAMLIBS")) {
-        return QStringLiteral("");
-    }
+    // The host has no Default box: it is chosen from the host list.
     if (key == QLatin1String("ManagerHostNameOrIP")) {
-        return QHostInfo::localHostName();
-    }
-    if (key == QLatin1String("ManagerPortNumber")) {
-        return QStringLiteral("8624");
-    }
-    if (key == QLatin1String("LogFilePath")) {
-        return QDir::homePath() + QStringLiteral("/.indi/webmanagerlog.txt");
+        return DefaultPaths::managerHostNameOrIP();
     }
     return QString();
 }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "externalprograms.h"
+#include "defaultpaths.h"
 #include "webmanagerapi.h"
 
 #include <QFileInfo>
@@ -24,7 +25,7 @@ QString systemIndiWeb = QStringLiteral("/usr/local/bin/indi-web");
 QString killall = QStringLiteral("/usr/bin/killall");
 QString sudo = systemProgram(QStringLiteral("sudo"));
 QString unzip = QStringLiteral("unzip");
-QString localWebManagerStatus = QStringLiteral("http://localhost:8624") + QLatin1StringView(WebManagerClient::serverStatusPath);
+QString localWebManagerStatus = QStringLiteral("http://localhost:") + DefaultPaths::managerPortNumber() + QLatin1StringView(WebManagerClient::serverStatusPath);
 }
 
 QString indiWebExecutable(const QString &venvPath)

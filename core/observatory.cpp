@@ -3,9 +3,9 @@
 
 #include "observatory.h"
 
-#include "defaultpaths.h"
 #include "externalprograms.h"
 #include "options.h"
+#include "settingdefaults.h"
 #include "statusreaders.h"
 #include "webmanagerapi.h"
 #include "webmanagerlaunch.h"
@@ -31,20 +31,6 @@ constexpr std::chrono::milliseconds stopGrace{1500};
 // A restarted web manager is asked once a second, this often at most, whether it
 // answers, before the profile that ran is started again.
 constexpr int profileTriesMaximum = 30;
-
-WebManagerSettings storedWebManagerSettings()
-{
-    WebManagerSettings settings;
-    settings.verbose = Options::enableVerboseMode();
-    settings.driversPath = Options::iNDIDriversPath();
-    if (!Options::managerPortNumberDefault()) {
-        settings.port = Options::managerPortNumber();
-    }
-    if (!Options::iNDIConfigPathDefault()) {
-        settings.configPath = Options::iNDIConfigPath();
-    }
-    return settings;
-}
 
 std::chrono::milliseconds steadyNow()
 {
@@ -397,7 +383,7 @@ void Observatory::launchNow(const std::function<void()> &launched)
     });
 
     const QString program = indiWebExecutable(Options::iNDIWebVENVPath());
-    const QStringList arguments = webManagerArguments(storedWebManagerSettings());
+    const QStringList arguments = webManagerArguments(::storedWebManagerSettings());
     Q_EMIT logEntry(webManagerCommandLine(program, arguments));
     recentOutput.clear();
     serverWatch.forget();
@@ -690,23 +676,7 @@ void Observatory::restoreProfile()
 void Observatory::configureEnvironment()
 {
     // The settings that follow the system while their Default box is ticked.
-    const struct
-    {
-        bool (*useDefault)();
-        void (*store)(const QString &);
-        QString key;
-    } defaults[] = {
-        {&Options::iNDIPrefixDefault, &Options::setINDIPrefix, QStringLiteral("INDIPrefix")},
-        {&Options::iNDIServerDefault, &Options::setINDIServerPath, QStringLiteral("INDIServerPath")},
-        {&Options::iNDIDriversDefault, &Options::setINDIDriversPath, QStringLiteral("INDIDriversPath")},
-        {&Options::gPhotoIOLIBSDefault, &Options::setGPhotoIOLIBS, QStringLiteral("GPhotoIOLIBS")},
-        {&Options::gPhotoCAMLIBSDefault, &Options::setGPhotoCAMLIBS, QStringLiteral("GPhotoCAMLIBS")},
-    };
-    for (const auto &setting : defaults) {
-        if (setting.useDefault()) {
-            setting.store(getDefaultPath(setting.key));
-        }
-    }
+    followDefaultPaths();
 
     setEnvironmentVariable(QStringLiteral("PATH"), environmentPath(Options::systemPython(), Options::iNDIServerPath(), Options::iNDIDriversPath()));
     setEnvironmentPath(QStringLiteral("GSCDAT"), Options::gSCPath());

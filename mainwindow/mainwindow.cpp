@@ -16,6 +16,7 @@
 #include "options.h"
 #include "preferencesdialog.h"
 #include "profilebox.h"
+#include "settingchecks.h"
 #include "settingsfile.h"
 #include "webmanagerapi.h"
 
@@ -223,6 +224,11 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden, KDBusService *service)
     // Read before the window existed; the defaults stand in for what could not be.
     if (const QString problem = unreadableSettingsMessage(); !problem.isEmpty()) {
         createManagerLogEntry(problem);
+    }
+    // Values that no address, path or command line can take are not used.
+    const QStringList refused = refuseUnusableSettings();
+    for (const QString &text : refused) {
+        createManagerLogEntry(text);
     }
 
     // Start-up decisions.

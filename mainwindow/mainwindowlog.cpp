@@ -9,6 +9,7 @@
 #include "managerlog.h"
 #include "messagebox.h"
 #include "options.h"
+#include "settingchecks.h"
 #include "webmanagerlaunch.h"
 
 #include <KLocalizedString>
@@ -43,6 +44,11 @@ void MainWindow::updateSettings()
 
 void MainWindow::applySettings(const std::function<void()> &done)
 {
+    // What the dialog stored is checked as what was read at start.
+    const QStringList refused = refuseUnusableSettings();
+    for (const QString &text : refused) {
+        createManagerLogEntry(text);
+    }
     const bool restart = core->webManagerStarted();
     core->stopAnyWebManager([this, restart, done]() {
         // Rebuilt whatever the addresses say: the custom host may be new.

@@ -3,7 +3,6 @@
 
 #include "opsconfiguration.h"
 
-#include "defaultpaths.h"
 #include "externalprograms.h"
 #include "gscfolder.h"
 #include "installprogressdialog.h"
@@ -56,29 +55,6 @@ QAction *notFoundIcon(QLineEdit *field)
     action->setToolTip(i18n("not found"));
     return action;
 }
-
-struct PathPair
-{
-    QLineEdit *field;
-    QCheckBox *useDefault;
-    QString defaultKey;
-    QString (*stored)();
-};
-
-QList<PathPair> pathPairs(Ui::OpsConfiguration *ui)
-{
-    return {
-        {ui->kcfg_SystemPython, ui->kcfg_SystemPythonDefault, QStringLiteral("SystemPython"), &Options::systemPython},
-        {ui->kcfg_INDIWebVENVPath, ui->kcfg_INDIWebVENVPathDefault, QStringLiteral("INDIWebVENVPath"), &Options::iNDIWebVENVPath},
-        {ui->kcfg_GSCPath, ui->kcfg_GSCPathDefault, QStringLiteral("GSCPath"), &Options::gSCPath},
-        {ui->kcfg_INDIPrefix, ui->kcfg_INDIPrefixDefault, QStringLiteral("INDIPrefix"), &Options::iNDIPrefix},
-        {ui->kcfg_INDIServerPath, ui->kcfg_INDIServerDefault, QStringLiteral("INDIServerPath"), &Options::iNDIServerPath},
-        {ui->kcfg_INDIDriversPath, ui->kcfg_INDIDriversDefault, QStringLiteral("INDIDriversPath"), &Options::iNDIDriversPath},
-        {ui->kcfg_INDIConfigPath, ui->kcfg_INDIConfigPathDefault, QStringLiteral("INDIConfigPath"), &Options::iNDIConfigPath},
-        {ui->kcfg_GPhotoIOLIBS, ui->kcfg_GPhotoIOLIBSDefault, QStringLiteral("GPhotoIOLIBS"), &Options::gPhotoIOLIBS},
-        {ui->kcfg_GPhotoCAMLIBS, ui->kcfg_GPhotoCAMLIBSDefault, QStringLiteral("GPhotoCAMLIBS"), &Options::gPhotoCAMLIBS},
-    };
-}
 }
 
 OpsConfiguration::OpsConfiguration(MainWindow *mainWindow)
@@ -87,6 +63,7 @@ OpsConfiguration::OpsConfiguration(MainWindow *mainWindow)
     , ui(new Ui::OpsConfiguration)
 {
     ui->setupUi(this);
+    defaultBoxes = DefaultBoxes(this);
 
     setIndiwebStatusDisplay(mainWindow->indiWebInstalled());
     setGSCStatusDisplay(gscInstalled());
@@ -95,9 +72,8 @@ OpsConfiguration::OpsConfiguration(MainWindow *mainWindow)
     connect(ui->installGSC, &QPushButton::clicked, this, &OpsConfiguration::slotInstallGSC);
     connect(ui->kcfg_GSCPath, &QLineEdit::textChanged, this, &OpsConfiguration::updateGSCInstallationStatus);
     connect(ui->kcfg_INDIWebVENVPath, &QLineEdit::textChanged, this, &OpsConfiguration::updateIndiwebInstallationStatus);
-    const QList<PathPair> pairs = pathPairs(ui);
-    for (const PathPair &pair : pairs) {
-        connect(pair.field, &QLineEdit::textChanged, this, &OpsConfiguration::slotPathExists);
+    for (const DefaultBoxes::Field &field : defaultBoxes.fields()) {
+        connect(field.field, &QLineEdit::textChanged, this, &OpsConfiguration::slotPathExists);
     }
 
     // Nothing on this system downloads GSC data.
@@ -292,11 +268,5 @@ void OpsConfiguration::slotExtractGSC()
 
 void OpsConfiguration::updateFromCheckBoxes()
 {
-    const QList<PathPair> pairs = pathPairs(ui);
-    for (const PathPair &pair : pairs) {
-        pair.field->setReadOnly(pair.useDefault->isChecked());
-    }
-    for (const PathPair &pair : pairs) {
-        pair.field->setText(pair.useDefault->isChecked() ? getDefaultPath(pair.defaultKey) : pair.stored());
-    }
+    defaultBoxes.apply();
 }

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "defaultboxes.h"
+
 #include <KSharedConfig>
 
 #include <QWidget>
@@ -54,4 +56,5 @@ private Q_SLOTS:
 private:
     MainWindow *mainWindow;
     Ui::OpsConfiguration *ui;
+    DefaultBoxes defaultBoxes;
 };

@@ -5,12 +5,11 @@
 #include "ui_opsmanager.h"
 
 #include "autostartentry.h"
-#include "defaultpaths.h"
 #include "inputdialogs.h"
 #include "launchatstartup.h"
 #include "mainwindow.h"
 #include "messagebox.h"
-#include "options.h"
+#include "settingchecks.h"
 
 #include <KLocalizedString>
 
@@ -19,6 +18,25 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QValidator>
+
+namespace
+{
+// Accepts what settingPortNumber() takes, and the empty field on the way to it.
+class PortNumberValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &) const override
+    {
+        if (input.isEmpty()) {
+            return Intermediate;
+        }
+        return settingPortNumber(input) ? Acceptable : Invalid;
+    }
+};
+}
 
 const QString OpsManager::defaultServiceFilePath = QStringLiteral("/etc/systemd/system/telvane.service");
 
@@ -30,8 +48,12 @@ OpsManager::OpsManager(MainWindow *parent)
 
     serviceFilePath = defaultServiceFilePath;
 
-    connect(ui->kcfg_ManagerPortNumberDefault, &QCheckBox::clicked, this, &OpsManager::updateFromCheckBoxes);
-    connect(ui->kcfg_LogFilePathDefault, &QCheckBox::clicked, this, &OpsManager::updateFromCheckBoxes);
+    defaultBoxes = DefaultBoxes(this);
+    for (const DefaultBoxes::Field &field : defaultBoxes.fields()) {
+        connect(field.box, &QCheckBox::clicked, this, &OpsManager::updateFromCheckBoxes);
+    }
+    // Only a port the web manager and its address can take.
+    ui->kcfg_ManagerPortNumber->setValidator(new PortNumberValidator(ui->kcfg_ManagerPortNumber));
     connect(ui->launchAtStartup, &QCheckBox::clicked, this, &OpsManager::toggleLaunchAtStartup);
     connect(ui->startAtLogin, &QCheckBox::clicked, this, &OpsManager::setStartAtLogin);
 
@@ -52,12 +74,7 @@ void OpsManager::setServiceFilePath(const QString &path)
 
 void OpsManager::updateFromCheckBoxes()
 {
-    ui->kcfg_ManagerPortNumber->setReadOnly(ui->kcfg_ManagerPortNumberDefault->isChecked());
-    ui->kcfg_LogFilePath->setReadOnly(ui->kcfg_LogFilePathDefault->isChecked());
-
-    ui->kcfg_ManagerPortNumber->setText(ui->kcfg_ManagerPortNumberDefault->isChecked() ? getDefaultPath(QStringLiteral("ManagerPortNumber"))
-                                                                                       : Options::managerPortNumber());
-    ui->kcfg_LogFilePath->setText(ui->kcfg_LogFilePathDefault->isChecked() ? getDefaultPath(QStringLiteral("LogFilePath")) : Options::logFilePath());
+    defaultBoxes.apply();
 
     ui->launchAtStartup->setChecked(checkLaunchAtStartup());
     ui->startAtLogin->setChecked(AutostartEntry::exists());

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "defaultboxes.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -39,4 +41,5 @@ private Q_SLOTS:
 private:
     Ui::OpsManager *ui;
     QString serviceFilePath;
+    DefaultBoxes defaultBoxes;
 };

@@ -12,15 +12,69 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
+namespace
+{
+constexpr qint64 largestSettingsFile = 1024 * 1024;
+
+QString pathOf(const QString &fileName)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + fileName;
+}
+
+KSharedConfig::Ptr openSettings(const QString &fileName)
+{
+    if (!settingsFileRefusal(pathOf(fileName)).isEmpty()) {
+        // A configuration of no file, which reads and writes nothing.
+        return KSharedConfig::openConfig(QString(), KConfig::SimpleConfig);
+    }
+    return KSharedConfig::openConfig(fileName, KConfig::FullConfig);
+}
+}
+
+SettingsFileSkeleton::SettingsFileSkeleton(const QString &fileName)
+    : KCoreConfigSkeleton(openSettings(fileName))
+    , name(fileName)
+{
+}
+
+QString SettingsFileSkeleton::fileName() const
+{
+    return name;
+}
+
+bool SettingsFileSkeleton::onItsFile() const
+{
+    return !config()->name().isEmpty();
+}
+
 QString settingsFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + Options::self()->config()->name();
+    return pathOf(Options::self()->fileName());
+}
+
+QString settingsFileRefusal(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return {};
+    }
+    // A folder in its place cannot block; KConfig reports it as unreadable.
+    if (!info.isFile() && !info.isDir()) {
+        return i18n("it is not a regular file");
+    }
+    if (info.isFile() && info.size() > largestSettingsFile) {
+        return i18n("it is larger than 1 MiB");
+    }
+    return {};
 }
 
 QString settingsFileProblem(const QString &path)
 {
     if (!QFileInfo::exists(path)) {
         return {};
+    }
+    if (const QString refusal = settingsFileRefusal(path); !refusal.isEmpty()) {
+        return refusal;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -57,6 +111,9 @@ QString unreadableSettingsMessage()
     if (problem.isEmpty()) {
         return {};
     }
+    if (!Options::self()->onItsFile()) {
+        return i18n("The settings file %1 is not read (%2). Telvane starts with the default settings and leaves the file as it is.", path, problem);
+    }
     return i18n("The settings file %1 cannot be read as it is (%2). What could not be read has its default; the file is left as it is until new settings are "
                 "applied.",
                 path,
@@ -66,7 +123,7 @@ QString unreadableSettingsMessage()
 bool settingsSaved()
 {
     // A save that failed leaves the store with changes still to write.
-    return !Options::self()->config()->isDirty();
+    return Options::self()->onItsFile() && !Options::self()->config()->isDirty();
 }
 
 QString unsavedSettingsMessage()
