@@ -242,20 +242,27 @@ namespace
         return left;
     }
 
+    // Reaps those of the processes that are ended children of the program's; returns
+    // the ones still running.
+    QList<Process> reapEnded(const QList<Process> &processes)
+    {
+        QList<Process> running;
+        for (const Process &process : processes) {
+            reap(process.pid);
+            if (isRunning(process.pid)) {
+                running.append(process);
+            }
+        }
+        return running;
+    }
+
     // Waits until none of the processes runs any more or the time is up, reaping the
     // program's own children among them. Returns those still running.
     QList<Process> waitForEnd(QList<Process> processes, std::chrono::milliseconds time)
     {
         const auto deadline = std::chrono::steady_clock::now() + time;
         for (;;) {
-            QList<Process> left;
-            for (const Process &process : std::as_const(processes)) {
-                reap(process.pid);
-                if (isRunning(process.pid)) {
-                    left.append(process);
-                }
-            }
-            processes = left;
+            processes = reapEnded(processes);
             if (processes.isEmpty() || std::chrono::steady_clock::now() >= deadline) {
                 return processes;
             }
@@ -371,6 +378,60 @@ QList<Process> end(const QList<Process> &processes, std::chrono::milliseconds gr
     }
     waitForEnd(stubborn, 1s);
     return ended;
+}
+
+Ending::Ending(QObject *parent)
+    : QObject(parent)
+{
+    poll.setInterval(20ms);
+    connect(&poll, &QTimer::timeout, this, &Ending::look);
+}
+
+Ending *Ending::start(const QList<Process> &processes, std::chrono::milliseconds grace, QObject *parent)
+{
+    auto *ending = new Ending(parent);
+    const QList<Process> targets = stillOurs(processes);
+    for (const Process &process : targets) {
+        if (::kill(pid_t(process.pid), SIGTERM) == 0) {
+            ending->ended.append(process);
+        }
+    }
+    ending->left = ending->ended;
+    const auto now = std::chrono::steady_clock::now();
+    ending->killAt = now + grace;
+    // As long as the blocking end() waits after its SIGKILL.
+    ending->giveUpAt = ending->killAt + 1s;
+    if (ending->left.isEmpty()) {
+        QTimer::singleShot(0, ending, &Ending::finish);
+    } else {
+        ending->poll.start();
+    }
+    return ending;
+}
+
+void Ending::look()
+{
+    left = reapEnded(left);
+    const auto now = std::chrono::steady_clock::now();
+    if (left.isEmpty() || (killed && now >= giveUpAt)) {
+        finish();
+        return;
+    }
+    if (!killed && now >= killAt) {
+        killed = true;
+        const QList<Process> stubborn = stillOurs(left);
+        for (const Process &process : stubborn) {
+            ::kill(pid_t(process.pid), SIGKILL);
+        }
+        left = stubborn;
+    }
+}
+
+void Ending::finish()
+{
+    poll.stop();
+    Q_EMIT finished(ended);
+    deleteLater();
 }
 
 OrphanReaper::OrphanReaper(QObject *parent)

@@ -73,6 +73,35 @@ QList<Process> end(const QList<Process> &processes, std::chrono::milliseconds gr
 // How long a left-over process gets to end on SIGTERM. A variable for the tests.
 extern std::chrono::milliseconds endGrace;
 
+// Ends processes without blocking the event loop: SIGTERM at once to those that are
+// still ours (the same checks as end()), SIGKILL after grace to those still running,
+// reaping our own children; then finished() with the ones that were signalled.
+// Deletes itself after finished().
+class Ending : public QObject
+{
+    Q_OBJECT
+
+public:
+    // finished() comes from the event loop, never from inside start(), even when there
+    // is nothing to end.
+    static Ending *start(const QList<Process> &processes, std::chrono::milliseconds grace, QObject *parent);
+
+Q_SIGNALS:
+    void finished(const QList<ChildProcesses::Process> &ended);
+
+private:
+    explicit Ending(QObject *parent);
+    void look();
+    void finish();
+
+    QList<Process> ended;
+    QList<Process> left;
+    std::chrono::steady_clock::time_point killAt;
+    std::chrono::steady_clock::time_point giveUpAt;
+    bool killed = false;
+    QTimer poll;
+};
+
 // Collects the exit status of orphans that ended on their own: a zombie child that
 // stays a zombie over two checks is not waited for by any QProcess, whose children
 // are collected as soon as the event loop runs. Started only where the program is a
