@@ -6,9 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSocketNotifier>
 #include <QThread>
 
+#include <atomic>
+#include <cerrno>
+#include <climits>
 #include <csignal>
+#include <mutex>
 
 #include <fcntl.h>
 #include <sys/types.h>
@@ -100,6 +105,56 @@ namespace
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // The processes that the program holds a pidfd of: only a pidfd's information has
+    // a "Pid:" line.
+    QSet<qint64> descriptorPids()
+    {
+        QSet<qint64> pids;
+        const QString fdinfo = QStringLiteral("/proc/self/fdinfo/");
+        const QStringList fds = QDir(fdinfo).entryList(QDir::Files | QDir::NoDotAndDotDot);
+        for (const QString &fd : fds) {
+            QFile file(fdinfo + fd);
+            if (!file.open(QIODevice::ReadOnly)) {
+                continue;
+            }
+            const QList<QByteArray> lines = file.readAll().split('\n');
+            for (const QByteArray &line : lines) {
+                if (line.startsWith("Pid:")) {
+                    const qint64 pid = line.mid(4).trimmed().toLongLong();
+                    if (pid > 0) {
+                        pids.insert(pid);
+                    }
+                    break;
+                }
+            }
+        }
+        return pids;
+    }
+
+    // Qt's forkfd waits through pidfds where waitid() takes one (Linux 5.4), and
+    // otherwise through a SIGCHLD handler that leaves no trace to read.
+    bool descriptorsKnown()
+    {
+        static const bool known = []() {
+            // P_PIDFD, which older C libraries do not name.
+            constexpr int byPidfd = 3;
+            siginfo_t info{};
+            return ::waitid(idtype_t(byPidfd), INT_MAX, &info, WEXITED | WNOHANG) == -1 && errno == EBADF;
+        }();
+        return known;
+    }
+
+    QString executableOf(qint64 pid)
+    {
+        QString path = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+        // An instance that runs on after an upgrade replaced its file.
+        const QString deleted = QStringLiteral(" (deleted)");
+        if (path.endsWith(deleted)) {
+            path.chop(deleted.size());
+        }
+        return path;
+    }
+
     // The program's own children, from the lists that its threads keep: a few files
     // instead of every process on the machine. The whole table where the kernel keeps
     // no such lists.
@@ -162,6 +217,42 @@ namespace
         int mib[4] = {CTL_KERN, KERN_PROC, KERN_PROC_ENV, int(pid)};
         return sysctlBytes(mib, 4);
     }
+
+    // The processes that the program holds a process descriptor of: Qt's forkfd
+    // starts children with pdfork().
+    QSet<qint64> descriptorPids()
+    {
+        int mib[4] = {CTL_KERN, KERN_PROC, KERN_PROC_FILEDESC, int(::getpid())};
+        const QByteArray bytes = sysctlBytes(mib, 4);
+        QSet<qint64> pids;
+        for (qsizetype at = 0; at + qsizetype(sizeof(struct kinfo_file)) <= bytes.size();) {
+            const auto *file = reinterpret_cast<const struct kinfo_file *>(bytes.constData() + at);
+            if (file->kf_structsize <= 0) {
+                break;
+            }
+            if (file->kf_type == KF_TYPE_PROCDESC) {
+                pids.insert(file->kf_un.kf_proc.kf_pid);
+            }
+            at += file->kf_structsize;
+        }
+        return pids;
+    }
+
+    bool descriptorsKnown()
+    {
+        return true;
+    }
+
+    QString executableOf(qint64 pid)
+    {
+        int mib[4] = {CTL_KERN, KERN_PROC, KERN_PROC_PATHNAME, int(pid)};
+        char path[PATH_MAX];
+        size_t size = sizeof(path);
+        if (::sysctl(mib, 4, path, &size, nullptr, 0) != 0 || size == 0) {
+            return {};
+        }
+        return QString::fromLocal8Bit(path);
+    }
 #else
     QList<Entry> processTable()
     {
@@ -172,6 +263,21 @@ namespace
     {
         return {};
     }
+
+    QSet<qint64> descriptorPids()
+    {
+        return {};
+    }
+
+    bool descriptorsKnown()
+    {
+        return false;
+    }
+
+    QString executableOf(qint64)
+    {
+        return {};
+    }
 #endif
 #if !defined(Q_OS_LINUX)
     QList<Entry> childTable()
@@ -179,6 +285,40 @@ namespace
         return processTable();
     }
 #endif
+
+    // The supervisor that the family marker in an environment block names; 0 for none.
+    qint64 markedSupervisor(const QByteArray &block)
+    {
+        const QByteArray prefix = QByteArray(familyVariable) + '=';
+        const QList<QByteArray> entries = block.split('\0');
+        for (const QByteArray &entry : entries) {
+            if (entry.startsWith(prefix)) {
+                return entry.mid(prefix.size()).toLongLong();
+            }
+        }
+        return 0;
+    }
+
+    // The parents of each process in the table.
+    QHash<qint64, qint64> parentsIn(const QList<Entry> &table)
+    {
+        QHash<qint64, qint64> parents;
+        for (const Entry &entry : table) {
+            parents.insert(entry.pid, entry.parent);
+        }
+        return parents;
+    }
+
+    QSet<qint64> ancestorsOf(const QHash<qint64, qint64> &parents, qint64 pid)
+    {
+        QSet<qint64> ancestors;
+        // Bounded, should the table have caught a loop while processes came and went.
+        for (int depth = 0; pid > 1 && depth < 4096; ++depth) {
+            pid = parents.value(pid);
+            ancestors.insert(pid);
+        }
+        return ancestors;
+    }
 
     // The descendants of pid in the table, breadth first.
     QList<Entry> descendantsIn(const QList<Entry> &table, qint64 pid)
@@ -246,9 +386,13 @@ namespace
     // the ones still running.
     QList<Process> reapEnded(const QList<Process> &processes)
     {
+        // A QProcess's child is left to it: its exit status is the QProcess's.
+        const QSet<qint64> waited = descriptorPids();
         QList<Process> running;
         for (const Process &process : processes) {
-            reap(process.pid);
+            if (!waited.contains(process.pid)) {
+                reap(process.pid);
+            }
             if (isRunning(process.pid)) {
                 running.append(process);
             }
@@ -332,20 +476,85 @@ QList<Process> descendants(qint64 pid)
 QList<Process> family(qint64 root)
 {
     const QList<Entry> table = processTable();
-    QList<Process> members = root > 0 ? running(descendantsIn(table, root)) : QList<Process>();
-    QSet<qint64> known{root};
-    for (const Process &member : std::as_const(members)) {
-        known.insert(member.pid);
-    }
-    const QByteArray marker = familyEntry();
-    const QList<Entry> ours = descendantsIn(table, ::getpid());
-    for (const Entry &entry : ours) {
-        if (!entry.zombie && !known.contains(entry.pid) && environmentHas(environmentOf(entry.pid), marker)) {
+    const qint64 self = ::getpid();
+    QSet<qint64> excluded = descriptorPids() + ancestorsOf(parentsIn(table), root);
+    excluded.insert(root);
+    QList<Process> members;
+    QSet<qint64> known = excluded;
+    const auto add = [&members, &known](const Entry &entry) {
+        if (!entry.zombie && !known.contains(entry.pid)) {
             members.append({entry.pid, entry.name, entry.started});
             known.insert(entry.pid);
         }
+    };
+    if (root > 0) {
+        for (const Entry &entry : descendantsIn(table, root)) {
+            add(entry);
+        }
+    }
+    if (descriptorsKnown()) {
+        for (const Entry &child : table) {
+            if (child.parent == self && !excluded.contains(child.pid)) {
+                add(child);
+                for (const Entry &entry : descendantsIn(table, child.pid)) {
+                    add(entry);
+                }
+            }
+        }
+    }
+    const QByteArray marker = familyEntry();
+    const QList<Entry> ours = descendantsIn(table, self);
+    for (const Entry &entry : ours) {
+        if (!entry.zombie && !known.contains(entry.pid) && environmentHas(environmentOf(entry.pid), marker)) {
+            add(entry);
+        }
     }
     return members;
+}
+
+QSet<qint64> waitedForChildren()
+{
+    return descriptorPids();
+}
+
+bool knowsWaitedForChildren()
+{
+    return descriptorsKnown();
+}
+
+QList<Process> leftByDeadInstances()
+{
+    const QList<Entry> table = processTable();
+    const qint64 self = ::getpid();
+    const QHash<qint64, qint64> parents = parentsIn(table);
+    const QString ownExecutable = executableOf(self);
+    QList<Process> left;
+    QSet<qint64> known;
+    const auto add = [&left, &known](const Entry &entry) {
+        if (!entry.zombie && !known.contains(entry.pid)) {
+            left.append({entry.pid, entry.name, entry.started});
+            known.insert(entry.pid);
+        }
+    };
+    for (const Entry &entry : table) {
+        if (entry.zombie || entry.pid == self || known.contains(entry.pid)) {
+            continue;
+        }
+        const qint64 supervisor = markedSupervisor(environmentOf(entry.pid));
+        // A live supervisor is a subreaper: whatever its family left is still below it.
+        if (supervisor <= 0 || ancestorsOf(parents, entry.pid).contains(supervisor)) {
+            continue;
+        }
+        // Another instance of the program, where it could not become a subreaper.
+        if (supervisor != self && !ownExecutable.isEmpty() && isRunning(supervisor) && executableOf(supervisor) == ownExecutable) {
+            continue;
+        }
+        add(entry);
+        for (const Entry &descendant : descendantsIn(table, entry.pid)) {
+            add(descendant);
+        }
+    }
+    return left;
 }
 
 bool isRunning(qint64 pid)
@@ -434,20 +643,138 @@ void Ending::finish()
     deleteLater();
 }
 
+namespace
+{
+    // The write ends of the reapers' wake-up pipes, each plus one: 0 is a free slot.
+    std::atomic<int> wakeUpPipes[8];
+    // How many SIGCHLD handlers are writing to those pipes just now.
+    std::atomic<int> handlersRunning{0};
+    struct sigaction previousChildAction;
+
+    void childSignalled(int signal, siginfo_t *info, void *context)
+    {
+        const int savedErrno = errno;
+        ++handlersRunning;
+        for (std::atomic<int> &slot : wakeUpPipes) {
+            const int fd = slot.load() - 1;
+            if (fd >= 0) {
+                const char byte = 1;
+                [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+            }
+        }
+        --handlersRunning;
+        errno = savedErrno;
+        // Whoever handled SIGCHLD before still hears of it: Qt's forkfd, where it has
+        // no pidfds, collects its children there.
+        if (previousChildAction.sa_flags & SA_SIGINFO) {
+            if (previousChildAction.sa_sigaction) {
+                previousChildAction.sa_sigaction(signal, info, context);
+            }
+        } else if (previousChildAction.sa_handler != SIG_DFL && previousChildAction.sa_handler != SIG_IGN) {
+            previousChildAction.sa_handler(signal);
+        }
+        errno = savedErrno;
+    }
+
+    // Installed once and kept: a handler installed later may call this one.
+    void watchChildSignal()
+    {
+        static std::once_flag once;
+        std::call_once(once, []() {
+            ::sigaction(SIGCHLD, nullptr, &previousChildAction);
+            struct sigaction action{};
+            action.sa_sigaction = childSignalled;
+            action.sa_flags = SA_SIGINFO | SA_RESTART | SA_NOCLDSTOP;
+            sigemptyset(&action.sa_mask);
+            ::sigaction(SIGCHLD, &action, nullptr);
+        });
+    }
+}
+
 OrphanReaper::OrphanReaper(QObject *parent)
     : QObject(parent)
 {
-    timer.setInterval(5s);
-    connect(&timer, &QTimer::timeout, this, &OrphanReaper::check);
-    timer.start();
+    timer.setSingleShot(true);
+    timer.setInterval(250ms);
+    connect(&timer, &QTimer::timeout, this, [this]() {
+        check();
+        if (!zombiesSeen.isEmpty()) {
+            timer.start();
+        }
+    });
+    if (::pipe2(wakeUp, O_CLOEXEC | O_NONBLOCK) != 0) {
+        qWarning("Ended orphans are not collected: no pipe (%s)", strerror(errno));
+        return;
+    }
+    bool registered = false;
+    for (std::atomic<int> &slot : wakeUpPipes) {
+        int free = 0;
+        if (slot.compare_exchange_strong(free, wakeUp[1] + 1)) {
+            registered = true;
+            break;
+        }
+    }
+    if (!registered) {
+        qWarning("Ended orphans are not collected: too many reapers");
+        return;
+    }
+    notifier = new QSocketNotifier(wakeUp[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &OrphanReaper::childEnded);
+    watchChildSignal();
+    // Those that ended before.
+    QTimer::singleShot(0, this, &OrphanReaper::childEnded);
+}
+
+OrphanReaper::~OrphanReaper()
+{
+    for (std::atomic<int> &slot : wakeUpPipes) {
+        int own = wakeUp[1] + 1;
+        slot.compare_exchange_strong(own, 0);
+    }
+    // A handler that took the pipe's number before it was cleared still writes to it.
+    while (handlersRunning.load() > 0) {
+        QThread::yieldCurrentThread();
+    }
+    delete notifier;
+    for (const int fd : wakeUp) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+}
+
+void OrphanReaper::childEnded()
+{
+    char bytes[64];
+    while (wakeUp[0] >= 0 && ::read(wakeUp[0], bytes, sizeof(bytes)) > 0) { }
+    if (knowsWaitedForChildren()) {
+        reapOrphans();
+        return;
+    }
+    check();
+    if (!zombiesSeen.isEmpty()) {
+        timer.start();
+    }
+}
+
+void OrphanReaper::reapOrphans()
+{
+    const QSet<qint64> waited = descriptorPids();
+    const QList<Entry> table = childTable();
+    for (const Entry &entry : table) {
+        if (entry.zombie && entry.parent == ::getpid() && !waited.contains(entry.pid)) {
+            reap(entry.pid);
+        }
+    }
 }
 
 void OrphanReaper::check()
 {
     QSet<qint64> zombies;
+    const QSet<qint64> waited = descriptorPids();
     const QList<Entry> table = childTable();
     for (const Entry &entry : table) {
-        if (entry.zombie && entry.parent == ::getpid()) {
+        if (entry.zombie && entry.parent == ::getpid() && !waited.contains(entry.pid)) {
             zombies.insert(entry.pid);
         }
     }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QProcessEnvironment>
 #include <QSet>
+#include <QSocketNotifier>
 #include <QString>
 #include <QTimer>
 
@@ -57,9 +58,26 @@ void enlargeOutputPipe();
 // The running descendants of pid, not pid itself.
 QList<Process> descendants(qint64 pid);
 
-// The web manager's family: the running descendants of root, and the program's
-// descendants that carry the family marker, without root itself and its ancestors.
+// The web manager's family: the running descendants of root, the program's children
+// that no QProcess waits for (orphans that the subreaper took in, however they left
+// their parents and their environment) with their descendants, and the program's
+// descendants that carry the family marker; never root itself, its ancestors, or a
+// child that a QProcess waits for. Where the system cannot tell which children a
+// QProcess waits for, the orphans count only when they carry the marker.
 QList<Process> family(qint64 root);
+
+// The program's children that a QProcess (or anything else that holds a process
+// descriptor of theirs) waits for: Qt's QProcess holds a pidfd (Linux 5.4 and later)
+// or a process descriptor (FreeBSD) of each child until it has collected it.
+QSet<qint64> waitedForChildren();
+
+// Whether waitedForChildren() knows them all on this system.
+bool knowsWaitedForChildren();
+
+// What an instance of the program that is no longer running left: the processes whose
+// family marker names a supervisor that is neither their ancestor nor running this
+// program, with their descendants. The program's own family is not among them.
+QList<Process> leftByDeadInstances();
 
 // Whether pid names a process that has not ended (a zombie counts as ended).
 bool isRunning(qint64 pid);
@@ -102,20 +120,29 @@ private:
     QTimer poll;
 };
 
-// Collects the exit status of orphans that ended on their own: a zombie child that
-// stays a zombie over two checks is not waited for by any QProcess, whose children
-// are collected as soon as the event loop runs. Started only where the program is a
-// subreaper.
+// Collects the exit status of orphans that ended: on SIGCHLD, each ended child of the
+// program's that no QProcess waits for is reaped at once. Where the system cannot
+// tell those children apart, a zombie child that stays a zombie over two checks a
+// quarter of a second apart is taken as nobody's, as a QProcess collects its own as
+// soon as the event loop runs. Started only where the program is a subreaper.
 class OrphanReaper : public QObject
 {
     Q_OBJECT
 
 public:
     explicit OrphanReaper(QObject *parent = nullptr);
+    ~OrphanReaper() override;
+    // The check that counts two sightings.
     void check();
+    // Reaps the ended children that no QProcess waits for.
+    void reapOrphans();
 
 private:
+    void childEnded();
+
     QTimer timer;
     QSet<qint64> zombiesSeen;
+    int wakeUp[2] = {-1, -1};
+    QSocketNotifier *notifier = nullptr;
 };
 }
