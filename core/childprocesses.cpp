@@ -34,6 +34,7 @@ using namespace std::chrono_literals;
 namespace ChildProcesses
 {
 const char familyVariable[] = "TELVANE_SUPERVISOR";
+const char launcherVariable[] = "TELVANE_LAUNCHER";
 std::chrono::milliseconds endGrace{1500};
 
 namespace
@@ -50,6 +51,11 @@ namespace
     QByteArray familyEntry()
     {
         return QByteArray(familyVariable) + '=' + QByteArray::number(qint64(::getpid()));
+    }
+
+    QByteArray launcherEntry()
+    {
+        return QByteArray(launcherVariable) + '=' + QByteArray::number(qint64(::getpid()));
     }
 
     // The environment block of a process: entries separated by NUL bytes.
@@ -428,6 +434,7 @@ bool becomeSubreaper()
 
 void superviseChildren(QObject *owner)
 {
+    qputenv(launcherVariable, QByteArray::number(qint64(::getpid())));
     if (becomeSubreaper()) {
         new OrphanReaper(owner);
     }
@@ -436,6 +443,7 @@ void superviseChildren(QObject *owner)
 QProcessEnvironment familyEnvironment()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QString::fromLatin1(launcherVariable));
     environment.insert(QString::fromLatin1(familyVariable), QString::number(qint64(::getpid())));
     return environment;
 }
@@ -493,8 +501,9 @@ QList<Process> family(qint64 root)
         }
     }
     if (descriptorsKnown()) {
+        const QByteArray launched = launcherEntry();
         for (const Entry &child : table) {
-            if (child.parent == self && !excluded.contains(child.pid)) {
+            if (child.parent == self && !excluded.contains(child.pid) && !environmentHas(environmentOf(child.pid), launched)) {
                 add(child);
                 for (const Entry &entry : descendantsIn(table, child.pid)) {
                     add(entry);

@@ -24,6 +24,11 @@ namespace ChildProcesses
 // program's process id.
 extern const char familyVariable[];
 
+// The environment variable that marks what the program starts for the user, such as a
+// browser through xdg-open: it is spared when the subreaper takes it in. The web
+// manager's family does not inherit it. Its value is the program's process id.
+extern const char launcherVariable[];
+
 struct Process
 {
     qint64 pid = 0;
@@ -38,10 +43,12 @@ struct Process
 bool becomeSubreaper();
 
 // Makes the program a subreaper and collects its orphans from then on; the reaper
-// belongs to owner.
+// belongs to owner. Puts the launcher marker into the program's environment: call it
+// before other threads read the environment.
 void superviseChildren(QObject *owner);
 
-// The program's environment with the family marker, for the web manager.
+// The program's environment with the family marker and without the launcher marker,
+// for the web manager.
 QProcessEnvironment familyEnvironment();
 
 // For QProcess::setChildProcessModifier: the child is sent SIGTERM when the program
@@ -60,7 +67,8 @@ QList<Process> descendants(qint64 pid);
 
 // The web manager's family: the running descendants of root, the program's children
 // that no QProcess waits for (orphans that the subreaper took in, however they left
-// their parents and their environment) with their descendants, and the program's
+// their parents and their environment) with their descendants, except those that
+// carry the launcher marker and what they started, and the program's
 // descendants that carry the family marker; never root itself, its ancestors, or a
 // child that a QProcess waits for. Where the system cannot tell which children a
 // QProcess waits for, the orphans count only when they carry the marker.

@@ -160,7 +160,7 @@ private Q_SLOTS:
 
     // A descendant that double-forked, left the session and dropped the marker is
     // still ours, while it runs and after the web manager died; a child that a
-    // QProcess waits for is not.
+    // QProcess waits for is not, nor an orphan that the program started for the user.
     void escapedDescendantIsFamily_data()
     {
         QTest::addColumn<bool>("webManagerDies");
@@ -174,6 +174,13 @@ private Q_SLOTS:
         if (!ChildProcesses::knowsWaitedForChildren()) {
             QSKIP("the children that a QProcess waits for cannot be told apart here");
         }
+        // As the program's environment is once it supervises its children.
+        qputenv(ChildProcesses::launcherVariable, QByteArray::number(QCoreApplication::applicationPid()));
+        auto unmark = qScopeGuard([]() {
+            qunsetenv(ChildProcesses::launcherVariable);
+        });
+        const ChildProcesses::Process launched = startOrphan(QStringLiteral("exec sleep 30"));
+        QVERIFY(launched.pid > 0);
         QTemporaryDir dir;
         const QString pidFile = dir.filePath(QStringLiteral("escapee"));
         QProcess step;
@@ -190,13 +197,14 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const qint64 escapee = file.readAll().trimmed().toLongLong();
         QVERIFY(escapee > 0);
-        auto cleanUp = qScopeGuard([escapee]() {
+        auto cleanUp = qScopeGuard([escapee, &launched]() {
             ::kill(pid_t(escapee), SIGKILL);
+            ::kill(pid_t(launched.pid), SIGKILL);
         });
         // Re-executed without the marker.
         QTRY_COMPARE(procFile(escapee, "comm").trimmed(), QByteArray("sleep"));
         QVERIFY(!procFile(escapee, "environ").contains(QByteArray(ChildProcesses::familyVariable).append('=')));
-        QVERIFY(procFile(QCoreApplication::applicationPid(), "environ").size() > 0);
+        QVERIFY(!procFile(webManager.processId(), "environ").contains(QByteArray(ChildProcesses::launcherVariable).append('=')));
         QCOMPARE(::getsid(pid_t(escapee)), pid_t(escapee));
         QTRY_VERIFY(listed(ChildProcesses::descendants(QCoreApplication::applicationPid()), escapee));
 
@@ -211,6 +219,7 @@ private Q_SLOTS:
         }
         QVERIFY(listed(members, escapee));
         QVERIFY(!listed(members, step.processId()));
+        QVERIFY(!listed(members, launched.pid));
         QVERIFY(!listed(members, QCoreApplication::applicationPid()));
 
         auto *ending = ChildProcesses::Ending::start(members, 1s, this);
@@ -218,6 +227,7 @@ private Q_SLOTS:
         QVERIFY(finished.wait(5000));
         QVERIFY(gone(escapee));
         QCOMPARE(step.state(), QProcess::Running);
+        QVERIFY(ChildProcesses::isRunning(launched.pid));
         step.kill();
         step.waitForFinished();
         webManager.kill();
