@@ -371,11 +371,10 @@ namespace
     // the ones listed: the id of one that ended and was reaped may meanwhile name a
     // stranger. A left-over is re-parented to the program, the subreaper, so it stays
     // a descendant.
-    QList<Process> stillOurs(const QList<Process> &processes)
+    QList<Process> stillIn(const QList<Process> &processes, const QList<Entry> &table)
     {
         QHash<qint64, Entry> current;
-        const QList<Entry> ours = descendantsIn(processTable(), ::getpid());
-        for (const Entry &entry : ours) {
+        for (const Entry &entry : table) {
             current.insert(entry.pid, entry);
         }
         QList<Process> left;
@@ -386,6 +385,18 @@ namespace
             }
         }
         return left;
+    }
+
+    QList<Process> stillOurs(const QList<Process> &processes)
+    {
+        return stillIn(processes, descendantsIn(processTable(), ::getpid()));
+    }
+
+    // Those of the processes that still run and are still the ones listed, wherever
+    // they are: what a dead instance left is no longer below the program.
+    QList<Process> stillSame(const QList<Process> &processes)
+    {
+        return stillIn(processes, processTable());
     }
 
     // Reaps those of the processes that are ended children of the program's; returns
@@ -607,8 +618,19 @@ Ending::Ending(QObject *parent)
 
 Ending *Ending::start(const QList<Process> &processes, std::chrono::milliseconds grace, QObject *parent)
 {
+    return begin(processes, stillOurs, grace, parent);
+}
+
+Ending *Ending::startLeftByDeadInstances(std::chrono::milliseconds grace, QObject *parent)
+{
+    return begin(leftByDeadInstances(), stillSame, grace, parent);
+}
+
+Ending *Ending::begin(const QList<Process> &processes, Check check, std::chrono::milliseconds grace, QObject *parent)
+{
     auto *ending = new Ending(parent);
-    const QList<Process> targets = stillOurs(processes);
+    ending->still = check;
+    const QList<Process> targets = check(processes);
     for (const Process &process : targets) {
         if (::kill(pid_t(process.pid), SIGTERM) == 0) {
             ending->ended.append(process);
@@ -637,7 +659,7 @@ void Ending::look()
     }
     if (!killed && now >= killAt) {
         killed = true;
-        const QList<Process> stubborn = stillOurs(left);
+        const QList<Process> stubborn = still(left);
         for (const Process &process : stubborn) {
             ::kill(pid_t(process.pid), SIGKILL);
         }

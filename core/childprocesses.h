@@ -111,11 +111,18 @@ public:
     // finished() comes from the event loop, never from inside start(), even when there
     // is nothing to end.
     static Ending *start(const QList<Process> &processes, std::chrono::milliseconds grace, QObject *parent);
+    // Ends what leftByDeadInstances() lists, in the same way; those processes are no
+    // longer the program's descendants, so each is checked to be the listed process
+    // (its id and start time) instead.
+    static Ending *startLeftByDeadInstances(std::chrono::milliseconds grace, QObject *parent);
 
 Q_SIGNALS:
     void finished(const QList<ChildProcesses::Process> &ended);
 
 private:
+    // Those of the processes that may still be signalled.
+    using Check = QList<Process> (*)(const QList<Process> &);
+    static Ending *begin(const QList<Process> &processes, Check check, std::chrono::milliseconds grace, QObject *parent);
     explicit Ending(QObject *parent);
     void look();
     void finish();
@@ -125,6 +132,7 @@ private:
     std::chrono::steady_clock::time_point killAt;
     std::chrono::steady_clock::time_point giveUpAt;
     bool killed = false;
+    Check still = nullptr;
     QTimer poll;
 };
 

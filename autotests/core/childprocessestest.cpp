@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <csignal>
 
+#include <sys/prctl.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -296,6 +297,55 @@ private Q_SLOTS:
         QCOMPARE(listed(left, marked.pid), found);
         QCOMPARE(listed(left, unmarked), found);
         QVERIFY(!listed(left, QCoreApplication::applicationPid()));
+    }
+
+    // What a dead instance left is no longer below the program: it is ended all the
+    // same, the child that ignores SIGTERM too after its marked parent has gone.
+    void endingWhatDeadInstancesLeft()
+    {
+        if (QCoreApplication::applicationPid() == 1) {
+            QSKIP("the test is the init of its process namespace: every orphan comes to it");
+        }
+        const qint64 dead = endedPid();
+        QVERIFY(dead > 0);
+        // Not a subreaper for a moment, so that the orphans go elsewhere.
+        QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 0, 0, 0, 0), 0);
+        auto subreaper = qScopeGuard([]() {
+            ChildProcesses::becomeSubreaper();
+        });
+        QProcess shell;
+        const QString script = QStringLiteral("%1=%2 exec sh -c \"(trap '' TERM; exec env -u %1 sleep 30) & exec sleep 30\"")
+                                   .arg(QLatin1String(ChildProcesses::familyVariable), QString::number(dead));
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("(%1) </dev/null >/dev/null 2>&1 & echo $!").arg(script)});
+        QVERIFY(shell.waitForFinished());
+        const qint64 marked = shell.readAllStandardOutput().trimmed().toLongLong();
+        QVERIFY(marked > 0);
+        qint64 unmarked = 0;
+        auto cleanUp = qScopeGuard([&]() {
+            ::kill(pid_t(marked), SIGKILL);
+            if (unmarked > 0) {
+                ::kill(pid_t(unmarked), SIGKILL);
+            }
+        });
+        QTRY_COMPARE(procFile(marked, "comm").trimmed(), QByteArray("sleep"));
+        QTRY_COMPARE(ChildProcesses::descendants(marked).size(), 1);
+        unmarked = ChildProcesses::descendants(marked).first().pid;
+        QTRY_COMPARE(procFile(unmarked, "comm").trimmed(), QByteArray("sleep"));
+        subreaper.dismiss();
+        QVERIFY(ChildProcesses::becomeSubreaper());
+        QVERIFY(!listed(ChildProcesses::descendants(QCoreApplication::applicationPid()), marked));
+
+        QElapsedTimer clock;
+        clock.start();
+        auto *ending = ChildProcesses::Ending::startLeftByDeadInstances(300ms, this);
+        QSignalSpy finished(ending, &ChildProcesses::Ending::finished);
+        QVERIFY(finished.wait(3000));
+        QVERIFY2(clock.elapsed() < 800, qPrintable(QString::number(clock.elapsed())));
+        const auto ended = finished.at(0).at(0).value<QList<ChildProcesses::Process>>();
+        QVERIFY(listed(ended, marked));
+        QVERIFY(listed(ended, unmarked));
+        QVERIFY(!ChildProcesses::isRunning(marked));
+        QVERIFY(!ChildProcesses::isRunning(unmarked));
     }
 
     // On SIGCHLD, an orphan that ended is reaped at once.
