@@ -36,6 +36,7 @@ namespace ChildProcesses
 const char familyVariable[] = "TELVANE_SUPERVISOR";
 const char launcherVariable[] = "TELVANE_LAUNCHER";
 std::chrono::milliseconds endGrace{1500};
+bool useWaitedForChildren = true;
 
 namespace
 {
@@ -511,7 +512,7 @@ QList<Process> family(qint64 root)
             add(entry);
         }
     }
-    if (descriptorsKnown()) {
+    if (knowsWaitedForChildren()) {
         const QByteArray launched = launcherEntry();
         for (const Entry &child : table) {
             if (child.parent == self && !excluded.contains(child.pid) && !environmentHas(environmentOf(child.pid), launched)) {
@@ -539,7 +540,7 @@ QSet<qint64> waitedForChildren()
 
 bool knowsWaitedForChildren()
 {
-    return descriptorsKnown();
+    return useWaitedForChildren && descriptorsKnown();
 }
 
 QList<Process> leftByDeadInstances()
@@ -782,8 +783,9 @@ void OrphanReaper::childEnded()
         reapOrphans();
         return;
     }
-    check();
-    if (!zombiesSeen.isEmpty()) {
+    // The checks stay a quarter of a second apart however many children end, so
+    // that a QProcess has had its turn before the second sighting.
+    if (!timer.isActive()) {
         timer.start();
     }
 }

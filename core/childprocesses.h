@@ -82,6 +82,10 @@ QSet<qint64> waitedForChildren();
 // Whether waitedForChildren() knows them all on this system.
 bool knowsWaitedForChildren();
 
+// False makes the program behave as where waitedForChildren() knows nothing. A
+// variable for the tests.
+extern bool useWaitedForChildren;
+
 // What an instance of the program that is no longer running left: the processes whose
 // family marker names a supervisor that is neither their ancestor nor running this
 // program, with their descendants. The program's own family is not among them.

@@ -348,10 +348,26 @@ private Q_SLOTS:
         QVERIFY(!ChildProcesses::isRunning(unmarked));
     }
 
-    // On SIGCHLD, an orphan that ended is reaped at once.
+    // On SIGCHLD, an orphan that ended is reaped at once; a QProcess that runs a
+    // child meanwhile still gets its exit status, also where the system cannot tell
+    // which children QProcess waits for.
+    void endedOrphanIsReapedAtOnce_data()
+    {
+        QTest::addColumn<bool>("toldApart");
+        QTest::newRow("children told apart") << true;
+        QTest::newRow("children not told apart") << false;
+    }
+
     void endedOrphanIsReapedAtOnce()
     {
+        QFETCH(bool, toldApart);
+        ChildProcesses::useWaitedForChildren = toldApart;
+        auto restore = qScopeGuard([]() {
+            ChildProcesses::useWaitedForChildren = true;
+        });
         ChildProcesses::OrphanReaper reaper;
+        QProcess step;
+        step.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 0.3; exit 3")});
         const ChildProcesses::Process orphan = startOrphan(QStringLiteral("exec sleep 0.3"));
         QVERIFY(orphan.pid > 0);
         QElapsedTimer clock;
@@ -370,6 +386,9 @@ private Q_SLOTS:
             qInfo("reaped %.1f ms after it ended", (reaped - ended) / 1e6);
             QVERIFY(reaped - ended < 1000000000);
         }
+        QTRY_COMPARE(step.state(), QProcess::NotRunning);
+        QCOMPARE(step.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(step.exitCode(), 3);
     }
 
     // The exit status of a QProcess's child is left to the QProcess, even when it
