@@ -15,9 +15,10 @@
 
 // The program's own descendants: the web manager and whatever it starts, even after
 // they lost their parent. The program is made a child subreaper, so that orphans of
-// its descendants become its own children instead of init's; the web manager's family
-// carries a marker in its environment, so that an orphan can be told apart from the
-// children of the program's other QProcess objects.
+// its descendants become its own children instead of init's. An orphan is told apart
+// from the children of the program's other QProcess objects by the pidfd that such a
+// QProcess holds; the web manager's family also carries a marker in its environment,
+// which names the program and so shows what a dead instance left.
 namespace ChildProcesses
 {
 // The environment variable that marks the web manager's family; its value is the
@@ -106,7 +107,8 @@ extern std::chrono::milliseconds endGrace;
 // Ends processes without blocking the event loop: SIGTERM at once to those that are
 // still ours (the same checks as end()), SIGKILL after grace to those still running,
 // reaping our own children; then finished() with the ones that were signalled.
-// Deletes itself after finished().
+// Deletes itself after finished(). Destroyed earlier with its parent, it sends no
+// SIGKILL: the exit path ends what is left with end().
 class Ending : public QObject
 {
     Q_OBJECT
