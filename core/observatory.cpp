@@ -337,7 +337,21 @@ void Observatory::launch(const std::function<void()> &launched)
     }
     launching = true;
     stopAnyWebManager([this, launched]() {
-        launchNow(launched);
+        // What an instance that was killed left behind may hold the INDI server's port:
+        // it goes first.
+        if (!Supervision::endWhatDeadInstancesLeft) {
+            launchNow(launched);
+            return;
+        }
+        ++endings;
+        auto *ending = ChildProcesses::Ending::startLeftByDeadInstances(ChildProcesses::endGrace, this);
+        connect(ending, &ChildProcesses::Ending::finished, this, [this, launched](const QList<ChildProcesses::Process> &ended) {
+            --endings;
+            for (const ChildProcesses::Process &left : ended) {
+                Q_EMIT logEntry(leftOverEndedText(left.pid, left.name));
+            }
+            launchNow(launched);
+        });
     });
 }
 

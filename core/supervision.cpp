@@ -10,6 +10,7 @@ using namespace std::chrono_literals;
 namespace Supervision
 {
 std::chrono::milliseconds restartDelay{3000};
+bool endWhatDeadInstancesLeft = true;
 }
 
 namespace

@@ -17,6 +17,10 @@ namespace Supervision
 // How long after an unexpected end the web manager is started again. A variable for
 // the tests.
 extern std::chrono::milliseconds restartDelay;
+// Whether what an instance that was killed left is ended before the own web manager
+// starts. Off in the tests, whose fixtures of such left-overs would be ended by every
+// other test that starts a web manager meanwhile.
+extern bool endWhatDeadInstancesLeft;
 }
 
 // How often a web manager that keeps dying is started again: at most maximum

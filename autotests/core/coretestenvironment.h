@@ -6,6 +6,7 @@
 #include "defaultpaths.h"
 #include "externalprograms.h"
 #include "options.h"
+#include "supervision.h"
 #include "webmanagerapi.h"
 
 #include <QDir>
@@ -44,6 +45,7 @@ public:
         replace(ExternalPrograms::killall, home.filePath(QStringLiteral("no-killall")));
         replace(ExternalPrograms::sudo, home.filePath(QStringLiteral("no-sudo")));
         replace(ExternalPrograms::unzip, home.filePath(QStringLiteral("no-unzip")));
+        replace(Supervision::endWhatDeadInstancesLeft, false);
         const quint16 port = closedPort();
         replace(ExternalPrograms::localWebManagerStatus,
                 QString(QStringLiteral("http://127.0.0.1:%1").arg(port) + QLatin1StringView(WebManagerClient::serverStatusPath)));
