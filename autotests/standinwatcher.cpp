@@ -5,7 +5,8 @@
 // bus it is started on: it accepts the items that register, reads what they show,
 // writes it to its standard output as "item:", "status:", "tooltip:" and "overlay:"
 // lines, and with --render FILE also draws it as a tooltip picture. It is the
-// desktop's notification server too, which writes "notification:" lines.
+// desktop's notification server too, which writes "notification:" lines, each
+// followed by a "sent:" line, and is clicked on through its Click method.
 #include <QCommandLineParser>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -250,10 +251,24 @@ public Q_SLOTS:
         return QStringLiteral("standinwatcher");
     }
 
-    uint Notify(const QString &, uint, const QString &, const QString &summary, const QString &body, const QStringList &, const QVariantMap &, int)
+    uint Notify(
+        const QString &, uint, const QString &, const QString &summary, const QString &body, const QStringList &actions, const QVariantMap &, int timeout)
     {
         print(QStringLiteral("notification: ") + summary + QStringLiteral(" | ") + oneLine(body));
-        return ++lastId;
+        // Keys and labels alternate; the labels are the program's to choose.
+        QStringList keys;
+        for (qsizetype i = 0; i < actions.size(); i += 2) {
+            keys.append(actions.at(i));
+        }
+        ++lastId;
+        print(QStringLiteral("sent: id %1, timeout %2, actions %3").arg(lastId).arg(timeout).arg(keys.join(QLatin1Char(','))));
+        return lastId;
+    }
+
+    // Not the desktop's: the tests click on a popup with it.
+    void Click(uint id, const QString &actionKey)
+    {
+        Q_EMIT ActionInvoked(id, actionKey);
     }
 
     void CloseNotification(uint)
