@@ -82,9 +82,10 @@ void drawLight(QPainter &painter, const QRectF &square, TrayLight light, bool ma
 }
 }
 
-// KStatusNotifierItem gives the XEmbed icon it falls back to its tooltip's title
-// alone, when it makes it and whenever the title changes. This writes the whole
-// tooltip on it, also on one made later: when the tray host goes away.
+// KStatusNotifierItem gives the XEmbed icon it falls back to (its own child) the
+// tooltip's title alone: when it makes it, and on every change of title or status.
+// This writes the whole tooltip on it, also on one made later, when the tray host
+// goes away.
 class LegacyToolTip : public QObject
 {
     Q_OBJECT
@@ -95,20 +96,24 @@ public:
         , item(item)
     {
         item->installEventFilter(this);
-        // Where it makes the icon a child of the item's window.
-        if (item->parent()) {
-            item->parent()->installEventFilter(this);
+        // A click on an item that asks for attention makes it active, on the item's own.
+        connect(item, &KStatusNotifierItem::activateRequested, this, &LegacyToolTip::applyLater);
+        connect(item, &KStatusNotifierItem::secondaryActivateRequested, this, &LegacyToolTip::applyLater);
+    }
+
+    void applyLater()
+    {
+        if (!applyPending) {
+            applyPending = true;
+            QTimer::singleShot(0, this, &LegacyToolTip::apply);
         }
     }
 
     void apply()
     {
         applyPending = false;
-        QList<QSystemTrayIcon *> icons = item->findChildren<QSystemTrayIcon *>(QString(), Qt::FindDirectChildrenOnly);
-        if (item->parent()) {
-            icons += item->parent()->findChildren<QSystemTrayIcon *>(QString(), Qt::FindDirectChildrenOnly);
-        }
-        for (QSystemTrayIcon *icon : std::as_const(icons)) {
+        const auto icons = item->findChildren<QSystemTrayIcon *>(QString(), Qt::FindDirectChildrenOnly);
+        for (QSystemTrayIcon *icon : icons) {
             if (icon->toolTip() != lines) {
                 icon->setToolTip(lines);
             }
@@ -121,9 +126,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // A new child is not yet what it will be; it is looked at once it is made.
-        if (event->type() == QEvent::ChildAdded && !applyPending) {
-            applyPending = true;
-            QTimer::singleShot(0, this, &LegacyToolTip::apply);
+        if (event->type() == QEvent::ChildAdded) {
+            applyLater();
         }
         return QObject::eventFilter(watched, event);
     }
@@ -169,6 +173,24 @@ QIcon trayIcon(const QPixmap &logo, TrayLight light)
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+void setTrayLight(KStatusNotifierItem *item, const QPixmap &logo, TrayLight light)
+{
+    const QIcon icon = trayIcon(logo, light);
+    item->setIconByPixmap(icon);
+    item->setAttentionIconByPixmap(icon);
+}
+
+void setTrayStatus(KStatusNotifierItem *item, KStatusNotifierItem::ItemStatus status)
+{
+    if (item->status() == status) {
+        return;
+    }
+    item->setStatus(status);
+    if (auto *legacy = item->findChild<LegacyToolTip *>(QString(), Qt::FindDirectChildrenOnly)) {
+        legacy->apply();
+    }
 }
 
 void setTrayToolTip(KStatusNotifierItem *item, const QString &title, const QString &subTitle)

@@ -23,9 +23,15 @@ QIcon trayLightIcon(TrayLight light);
 // waybar draw an item's icon but not its overlay. The light carries a mark of its own
 // (a tick, a bar, a cross), so that it does not rest on the colour alone.
 QIcon trayIcon(const QPixmap &logo, TrayLight light);
+// The light on the item: drawn into its icon and into its attention icon, which
+// hosts show instead while it asks for attention.
+void setTrayLight(KStatusNotifierItem *item, const QPixmap &logo, TrayLight light);
 // The tooltip's lines, also on the XEmbed tray that KStatusNotifierItem falls back to,
 // which gets only the title from it. Writes only what differs.
 void setTrayToolTip(KStatusNotifierItem *item, const QString &title, const QString &subTitle);
+// The item's status; the XEmbed icon keeps the tooltip's lines, which
+// KStatusNotifierItem puts back to the title on a change of status.
+void setTrayStatus(KStatusNotifierItem *item, KStatusNotifierItem::ItemStatus status);
 
 // Whether a tray is there to bring a hidden window back: a StatusNotifierItem host
 // on the session bus, or an XEmbed tray. Followed while the program runs.

@@ -128,11 +128,9 @@ private Q_SLOTS:
         QCOMPARE(early->toolTip(), QStringLiteral("Telvane\nINDI Web Manager: Online\nINDI Server: Offline"));
 
         // Made when the tray host goes away, with the title as the item gives it.
-        for (QObject *parent : {static_cast<QObject *>(item), &window}) {
-            auto *late = new QSystemTrayIcon(parent);
-            late->setToolTip(QStringLiteral("Telvane"));
-            QTRY_COMPARE(late->toolTip(), QStringLiteral("Telvane\nINDI Web Manager: Online\nINDI Server: Offline"));
-        }
+        auto *late = new QSystemTrayIcon(item);
+        late->setToolTip(QStringLiteral("Telvane"));
+        QTRY_COMPARE(late->toolTip(), QStringLiteral("Telvane\nINDI Web Manager: Online\nINDI Server: Offline"));
 
         setTrayToolTip(item, QStringLiteral("Telvane"), QStringLiteral("INDI Web Manager: Offline\nINDI Server: Offline"));
         QCOMPARE(early->toolTip(), QStringLiteral("Telvane\nINDI Web Manager: Offline\nINDI Server: Offline"));
