@@ -34,7 +34,7 @@ public:
             QObject::connect(action, &KNotificationAction::activated, notification, event.action);
         }
         if (event.defaultAction) {
-            // No label: the servers that show one show the program's name.
+            // A click on the popup itself; Plasma and GNOME show no label for it.
             KNotificationAction *click = notification->addDefaultAction(QString());
             QObject::connect(click, &KNotificationAction::activated, notification, event.defaultAction);
         }
