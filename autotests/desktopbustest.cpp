@@ -49,6 +49,27 @@ private:
             10000);
     }
 
+    // The program's notification events, where KNotification looks for them.
+    static bool eventsInstalled()
+    {
+        const QString events = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/knotifications6");
+        QFile::remove(events + QStringLiteral("/telvane.notifyrc"));
+        return QDir().mkpath(events) && QFile::copy(QStringLiteral(TELVANE_SOURCE_DIR "/data/telvane.notifyrc"), events + QStringLiteral("/telvane.notifyrc"));
+    }
+
+    // The stand-in's line that follows the last one given, once it has come.
+    QByteArray lineAfter(const QByteArray &line)
+    {
+        watcherSaid(QByteArray());
+        const qsizetype at = watcherOutput.lastIndexOf(QByteArray(line + '\n'));
+        if (at < 0) {
+            return {};
+        }
+        const qsizetype start = at + line.size() + 1;
+        const qsizetype end = watcherOutput.indexOf('\n', start);
+        return end < 0 ? QByteArray() : watcherOutput.mid(start, end - start);
+    }
+
     // The signal lines of dbus-monitor's output that a program sent.
     static QByteArrayList signalsSent(const QByteArray &output)
     {
@@ -176,7 +197,7 @@ private Q_SLOTS:
 
         QTRY_VERIFY_WITH_TIMEOUT(watcherSaid("tooltip: Telvane | INDI Web Manager: Online | INDI Server: Online at 127.0.0.1:7624"), 20000);
         QVERIFY(watcherSaid("status: Active"));
-        QVERIFY(watcherSaid("overlay: #27ae60"));
+        QVERIFY(watcherSaid("light: #27ae60"));
         // One more whole poll, so that nothing of the first ones is still on its way.
         manager.clearRequests();
         QTRY_VERIFY_WITH_TIMEOUT(manager.paths("GET").count(WebManagerClient::serverStatusPath) >= 2, 20000);
@@ -199,7 +220,7 @@ private Q_SLOTS:
         // The monitor does see the item when something changes.
         manager.serveStopped();
         QTRY_VERIFY_WITH_TIMEOUT((seen += monitor.readAllStandardOutput()).contains("interface=org.kde.StatusNotifierItem; member=NewToolTip"), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(watcherSaid("overlay: #f67400"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(watcherSaid("light: #f67400"), 20000);
         monitor.kill();
         monitor.waitForFinished();
     }
@@ -208,10 +229,7 @@ private Q_SLOTS:
     void notificationReachesTheDesktop()
     {
         QVERIFY(watcherReady());
-        const QString events = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/knotifications6");
-        QVERIFY(QDir().mkpath(events));
-        QFile::remove(events + QStringLiteral("/telvane.notifyrc"));
-        QVERIFY(QFile::copy(QStringLiteral(TELVANE_SOURCE_DIR "/data/telvane.notifyrc"), events + QStringLiteral("/telvane.notifyrc")));
+        QVERIFY(eventsInstalled());
 
         const auto loadedLibraries = []() {
             QFile maps(QStringLiteral("/proc/self/maps"));
@@ -229,6 +247,73 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(
             watcherSaid("notification: INDI server stopped | The INDI server of the profile \"Simulators\" stopped although nobody asked it to."), 20000);
         QCOMPARE(loadedLibraries().contains("libKF6Notifications"), !loadedBefore.isEmpty());
+    }
+
+    void notificationsBehave_data()
+    {
+        QTest::addColumn<int>("event");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::addColumn<bool>("persistent");
+        QTest::newRow("server stopped") << 0 << QByteArray("notification: INDI server stopped | The INDI server stopped although nobody asked it to.") << false;
+        QTest::newRow("not answering") << 1
+                                       << QByteArray(
+                                              "notification: INDI Web Manager not answering | The INDI Web Manager is running but has not answered the status "
+                                              "requests for a while.")
+                                       << false;
+        QTest::newRow("manager ended") << 2 << QByteArray("notification: INDI Web Manager ended unexpectedly | It ended with signal 9.") << true;
+        QTest::newRow("driver stopped") << 3
+                                        << QByteArray(
+                                               "notification: INDI driver stopped | The INDI driver \"CCD Simulator\" stopped although nobody asked it to.")
+                                        << true;
+    }
+
+    // Only what must be read stays; the others go after the desktop's time-out. A
+    // click on any popup shows the window.
+    void notificationsBehave()
+    {
+        QFETCH(int, event);
+        QFETCH(QByteArray, shown);
+        QFETCH(bool, persistent);
+        QVERIFY(watcherReady());
+        QVERIFY(eventsInstalled());
+
+        int clicks = 0;
+        Notifications::setSender({});
+        Notifications::setShowWindow([&clicks]() {
+            ++clicks;
+        });
+        const auto restore = qScopeGuard([this]() {
+            environment->recordNotifications();
+            Notifications::setShowWindow({});
+        });
+        switch (event) {
+        case 0:
+            Notifications::notifyServerStopped(QString());
+            break;
+        case 1:
+            Notifications::notifyManagerNotAnswering();
+            break;
+        case 2:
+            Notifications::notifyManagerEnded(QStringLiteral("signal 9"), {});
+            break;
+        default:
+            Notifications::notifyDriverStopped(QStringLiteral("CCD Simulator"));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!lineAfter(shown).isEmpty(), 20000);
+        const QByteArrayList sent = lineAfter(shown).split(' ');
+        // "sent: id N, timeout T, actions KEYS"
+        QCOMPARE(sent.size(), 7);
+        const QByteArray id = sent[2].chopped(1);
+        QCOMPARE(sent[4].chopped(1) == "0", persistent);
+        QVERIFY2(sent[6].split(',').contains("default"), sent[6].constData());
+
+        QDBusMessage click = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
+                                                            QStringLiteral("/org/freedesktop/Notifications"),
+                                                            QStringLiteral("org.freedesktop.Notifications"),
+                                                            QStringLiteral("Click"));
+        click << id.toUInt() << QStringLiteral("default");
+        QCOMPARE(QDBusConnection::sessionBus().call(click).type(), QDBusMessage::ReplyMessage);
+        QTRY_COMPARE_WITH_TIMEOUT(clicks, 1, 10000);
     }
 };
 

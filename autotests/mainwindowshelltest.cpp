@@ -323,7 +323,9 @@ private Q_SLOTS:
         QCOMPARE(tray->status(), status);
         QCOMPARE(tray->toolTipTitle(), QStringLiteral("Telvane"));
         QCOMPARE(tray->toolTipSubTitle(), subTitle);
-        QCOMPARE(tray->overlayIconPixmap().pixmap(16).toImage(), trayLightIcon(light).pixmap(16).toImage());
+        const QPixmap logo(QStringLiteral(":/media/images/indi_logo.png"));
+        QCOMPARE(tray->iconPixmap().pixmap(22).toImage(), trayIcon(logo, light).pixmap(22).toImage());
+        QCOMPARE(tray->attentionIconPixmap().pixmap(22).toImage(), trayIcon(logo, light).pixmap(22).toImage());
         QCOMPARE(environment->notifications.size(), attention ? 1 : 0);
 
         // Attention lasts until the window is shown.

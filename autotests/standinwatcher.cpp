@@ -3,9 +3,10 @@
 
 // A stand-in for the desktop's StatusNotifierWatcher and its host, on the session
 // bus it is started on: it accepts the items that register, reads what they show,
-// writes it to its standard output as "item:", "status:", "tooltip:" and "overlay:"
+// writes it to its standard output as "item:", "status:", "tooltip:", "overlay:" and "light:"
 // lines, and with --render FILE also draws it as a tooltip picture. It is the
-// desktop's notification server too, which writes "notification:" lines.
+// desktop's notification server too, which writes "notification:" lines, each
+// followed by a "sent:" line, and is clicked on through its Click method.
 #include <QCommandLineParser>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -15,6 +16,7 @@
 #include <QDBusVariant>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QTextStream>
@@ -114,6 +116,34 @@ QString colourName(const QImage &image)
         return QStringLiteral("none");
     }
     return image.pixelColor(image.width() / 2, image.height() / 2).name();
+}
+
+// The colour of the light drawn into the icon's lower right corner: the most common
+// opaque colour there, which the light's mark and the logo beside it do not outweigh.
+QString lightName(const QImage &icon)
+{
+    if (icon.isNull()) {
+        return QStringLiteral("none");
+    }
+    const int side = qRound(icon.width() * 5 / 8.0);
+    QHash<QRgb, int> counts;
+    for (int y = icon.height() - side; y < icon.height(); ++y) {
+        for (int x = icon.width() - side; x < icon.width(); ++x) {
+            const QColor colour = icon.pixelColor(x, y);
+            if (colour.alpha() == 255) {
+                ++counts[colour.rgb()];
+            }
+        }
+    }
+    QRgb common = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            common = it.key();
+        }
+    }
+    return most == 0 ? QStringLiteral("none") : QColor(common).name();
 }
 
 void render(const ItemView &view, const QString &file)
@@ -219,6 +249,7 @@ private Q_SLOTS:
         print(QStringLiteral("status: ") + view.status);
         print(QStringLiteral("tooltip: ") + view.title + QStringLiteral(" | ") + oneLine(view.subTitle));
         print(QStringLiteral("overlay: ") + colourName(view.overlay));
+        print(QStringLiteral("light: ") + lightName(view.icon));
         if (!renderFile.isEmpty()) {
             render(view, renderFile);
         }
@@ -250,10 +281,24 @@ public Q_SLOTS:
         return QStringLiteral("standinwatcher");
     }
 
-    uint Notify(const QString &, uint, const QString &, const QString &summary, const QString &body, const QStringList &, const QVariantMap &, int)
+    uint Notify(
+        const QString &, uint, const QString &, const QString &summary, const QString &body, const QStringList &actions, const QVariantMap &, int timeout)
     {
         print(QStringLiteral("notification: ") + summary + QStringLiteral(" | ") + oneLine(body));
-        return ++lastId;
+        // Keys and labels alternate; the labels are the program's to choose.
+        QStringList keys;
+        for (qsizetype i = 0; i < actions.size(); i += 2) {
+            keys.append(actions.at(i));
+        }
+        ++lastId;
+        print(QStringLiteral("sent: id %1, timeout %2, actions %3").arg(lastId).arg(timeout).arg(keys.join(QLatin1Char(','))));
+        return lastId;
+    }
+
+    // Not the desktop's: the tests click on a popup with it.
+    void Click(uint id, const QString &actionKey)
+    {
+        Q_EMIT ActionInvoked(id, actionKey);
     }
 
     void CloseNotification(uint)

@@ -24,7 +24,7 @@ public:
         if (event.replacesPrevious && previous) {
             previous->close();
         }
-        auto *notification = new KNotification(event.id, KNotification::Persistent);
+        auto *notification = new KNotification(event.id, event.persistent ? KNotification::Persistent : KNotification::CloseOnTimeout);
         previous = notification;
         notification->setTitle(event.title);
         notification->setText(event.text);
@@ -32,6 +32,11 @@ public:
         if (event.action) {
             KNotificationAction *action = notification->addAction(event.actionLabel);
             QObject::connect(action, &KNotificationAction::activated, notification, event.action);
+        }
+        if (event.defaultAction) {
+            // A click on the popup itself; Plasma and GNOME show no label for it.
+            KNotificationAction *click = notification->addDefaultAction(QString());
+            QObject::connect(click, &KNotificationAction::activated, notification, event.defaultAction);
         }
         notification->sendEvent();
     }

@@ -74,6 +74,13 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden, KDBusService *service)
     connect(managerLog, &ManagerLog::note, this, &MainWindow::createManagerLogEntry);
     connect(ui->clearLog, &QPushButton::clicked, managerLog, &ManagerLog::clearView);
 
+    // A click on any of the program's popups brings the window.
+    Notifications::setShowWindow([window = QPointer<MainWindow>(this)]() {
+        if (window) {
+            window->showAndRaise();
+        }
+    });
+
     // What the core does and knows, shown.
     connect(core, &Observatory::logEntry, this, &MainWindow::createManagerLogEntry);
     connect(core, &Observatory::logLine, this, &MainWindow::appendManagerLogEntry);
@@ -294,10 +301,8 @@ void MainWindow::createTrayItem(QMenu *trayMenu)
     trayItem->setStandardActionsEnabled(false);
     trayItem->setCategory(KStatusNotifierItem::ApplicationStatus);
     trayItem->setTitle(QStringLiteral("Telvane"));
-    trayItem->setIconByPixmap(icon);
-    trayItem->setAttentionIconByPixmap(icon);
+    // Its icon carries the light, drawn by updateTray() below from the first state on.
     trayItem->setToolTipIconByPixmap(icon);
-    trayItem->setToolTipTitle(trayToolTipTitle());
     trayItem->setContextMenu(trayMenu);
     // A click goes to toggleFromTray alone: the item would also show and hide the
     // window it takes from its parent, without the rule for desktops with no tray.
@@ -567,6 +572,7 @@ void MainWindow::updateTray()
     }
     TrayState state;
     state.managerOnline = shownManagerOnline.value_or(false);
+    state.managerAnswering = shownManagerAnswering.value_or(true);
     state.serverOnline = shownServerOnline.value_or(false);
     state.serverAddress = state.serverOnline ? ui->displayINDIServerPath->text() : QString();
     state.attention = trayAttention;
@@ -574,16 +580,14 @@ void MainWindow::updateTray()
     if (shownTrayState == state && trayItem->status() == trayItemStatus(state)) {
         return;
     }
+    // The light is drawn into the icon itself: some panels draw no overlay, and the
+    // XEmbed fallback would paint an overlay over the light's mark.
     if (!shownTrayState || trayLight(*shownTrayState) != trayLight(state)) {
-        trayItem->setOverlayIconByPixmap(trayLightIcon(trayLight(state)));
+        setTrayLight(trayItem, QPixmap(logo), trayLight(state));
     }
-    if (trayItem->status() != trayItemStatus(state)) {
-        trayItem->setStatus(trayItemStatus(state));
-    }
-    const QString subTitle = trayToolTipSubTitle(state);
-    if (trayItem->toolTipSubTitle() != subTitle) {
-        trayItem->setToolTipSubTitle(subTitle);
-    }
+    setTrayStatus(trayItem, trayItemStatus(state));
+    // After the status, which gives the fallback's tooltip the bare title again.
+    setTrayToolTip(trayItem, trayToolTipTitle(), trayToolTipSubTitle(state));
     shownTrayState = state;
 }
 

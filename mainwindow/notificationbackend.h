@@ -17,5 +17,6 @@ public:
     virtual void send(const Notifications::Event &event) = 0;
 };
 
-#define NotificationBackend_iid "org.telvane.Telvane.NotificationBackend/1"
+// Raised whenever Notifications::Event changes, so that an older plugin is not loaded.
+#define NotificationBackend_iid "org.telvane.Telvane.NotificationBackend/2"
 Q_DECLARE_INTERFACE(NotificationBackend, NotificationBackend_iid)

@@ -4,6 +4,7 @@
 #include "notifications.h"
 
 #include "notificationbackend.h"
+#include "notificationbody.h"
 
 #include <KLocalizedString>
 
@@ -18,6 +19,12 @@ Notifications::Sender &customSender()
 {
     static Notifications::Sender sender;
     return sender;
+}
+
+std::function<void()> &showWindow()
+{
+    static std::function<void()> callback;
+    return callback;
 }
 
 // Looked for beside the program (where the build puts it), then where it is installed,
@@ -49,8 +56,13 @@ NotificationBackend *loadBackend()
     return nullptr;
 }
 
-void send(const Notifications::Event &event)
+void send(Notifications::Event event)
 {
+    // However long a name or an output line, the popup stays a popup.
+    event.text = NotificationBody::bounded(event.text);
+    if (!event.defaultAction) {
+        event.defaultAction = showWindow();
+    }
     if (customSender()) {
         customSender()(event);
         return;
@@ -73,7 +85,9 @@ void notifyServerStopped(const QString &profile)
                             : i18n("The INDI server of the profile \"%1\" stopped although nobody asked it to.", profile.toHtmlEscaped()),
           QString(),
           {},
-          false});
+          false,
+          false,
+          {}});
 }
 
 void notifyManagerEnded(const QString &reason, const QStringList &lastLines, const std::function<void()> &showLog)
@@ -98,7 +112,15 @@ void notifyManagerEnded(const QString &reason, const QStringList &lastLines, con
     }
     // Each end is news, the latest most of all; a restarted web manager that keeps
     // failing would otherwise leave a stack of them.
-    send({QStringLiteral("managerEnded"), i18n("INDI Web Manager ended unexpectedly"), text, showLog ? i18n("Show Log") : QString(), showLog, true});
+    // It stays until read: the night's observing may have ended with it.
+    send({QStringLiteral("managerEnded"),
+          i18n("INDI Web Manager ended unexpectedly"),
+          text,
+          showLog ? i18n("Show Log") : QString(),
+          showLog,
+          true,
+          true,
+          showLog});
 }
 
 void notifyManagerNotAnswering()
@@ -108,12 +130,32 @@ void notifyManagerNotAnswering()
           i18n("The INDI Web Manager is running but has not answered the status requests for a while."),
           QString(),
           {},
-          false});
+          false,
+          false,
+          {}});
+}
+
+void notifyDriverStopped(const QString &driver)
+{
+    // The night's images from that device end with it: it stays until read.
+    send({QStringLiteral("driverStopped"),
+          i18n("INDI driver stopped"),
+          i18n("The INDI driver \"%1\" stopped although nobody asked it to.", driver.toHtmlEscaped()),
+          QString(),
+          {},
+          false,
+          true,
+          {}});
 }
 
 QString managerEndReason(QProcess::ExitStatus status, int exitCode)
 {
     return status == QProcess::CrashExit ? i18n("signal %1", exitCode) : i18n("exit code %1", exitCode);
+}
+
+void setShowWindow(std::function<void()> callback)
+{
+    showWindow() = std::move(callback);
 }
 
 void setSender(Sender sender)

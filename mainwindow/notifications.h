@@ -26,6 +26,10 @@ struct Event
     // The notification this event sent last goes away first: it would only repeat
     // older news, which the log keeps.
     bool replacesPrevious = false;
+    // Stays until the user closes it; the others go after the desktop's time-out.
+    bool persistent = false;
+    // A click on the popup itself.
+    std::function<void()> defaultAction;
 };
 
 using Sender = std::function<void(const Event &)>;
@@ -37,6 +41,12 @@ void notifyServerStopped(const QString &profile);
 void notifyManagerEnded(const QString &reason, const QStringList &lastLines, const std::function<void()> &showLog = {});
 // The web manager's process runs but its status has not answered for a while.
 void notifyManagerNotAnswering();
+// A driver of the running INDI server stopped although nobody stopped it.
+void notifyDriverStopped(const QString &driver);
+
+// What a click on any of the popups does: shows the window. showLog of
+// notifyManagerEnded, when given, takes its place there.
+void setShowWindow(std::function<void()> showWindow);
 
 // "exit code 1" or "signal 9", as QProcess reports the end.
 QString managerEndReason(QProcess::ExitStatus status, int exitCode);

@@ -6,42 +6,32 @@
 #include <QObject>
 #include <QString>
 
+#include "traystate.h"
+
 #include <KStatusNotifierItem>
 
 #include <functional>
 #include <optional>
 
 class QIcon;
+class QPixmap;
 
-// What the tray item shows, decided from the indicators alone.
-struct TrayState
-{
-    bool managerOnline = false;
-    bool serverOnline = false;
-    // Where INDI clients reach the server; empty while it is offline.
-    QString serverAddress;
-    // Something stopped without being asked to, and the window has not been shown since.
-    bool attention = false;
-
-    bool operator==(const TrayState &other) const
-    {
-        return managerOnline == other.managerOnline && serverOnline == other.serverOnline && serverAddress == other.serverAddress
-            && attention == other.attention;
-    }
-};
-
-enum class TrayLight {
-    Green, // web manager and INDI server online
-    Amber, // only the web manager online
-    Red, // web manager offline
-};
-
-TrayLight trayLight(const TrayState &state);
 KStatusNotifierItem::ItemStatus trayItemStatus(const TrayState &state);
-QString trayToolTipTitle();
-QString trayToolTipSubTitle(const TrayState &state);
 // A round light of the given colour, drawn for the item's overlay.
 QIcon trayLightIcon(TrayLight light);
+// The logo with the light drawn into it, at 16, 22, 32 and 48 pixels: Xfce's panel and
+// waybar draw an item's icon but not its overlay. The light carries a mark of its own
+// (a tick, a bar, a cross), so that it does not rest on the colour alone.
+QIcon trayIcon(const QPixmap &logo, TrayLight light);
+// The light on the item: drawn into its icon and into its attention icon, which
+// hosts show instead while it asks for attention.
+void setTrayLight(KStatusNotifierItem *item, const QPixmap &logo, TrayLight light);
+// The tooltip's lines, also on the XEmbed tray that KStatusNotifierItem falls back to,
+// which gets only the title from it. Writes only what differs.
+void setTrayToolTip(KStatusNotifierItem *item, const QString &title, const QString &subTitle);
+// The item's status; the XEmbed icon keeps the tooltip's lines, which
+// KStatusNotifierItem puts back to the title on a change of status.
+void setTrayStatus(KStatusNotifierItem *item, KStatusNotifierItem::ItemStatus status);
 
 // Whether a tray is there to bring a hidden window back: a StatusNotifierItem host
 // on the session bus, or an XEmbed tray. Followed while the program runs.
