@@ -10,6 +10,7 @@
 #include "externalprograms.h"
 #include "icontheme.h"
 #include "links.h"
+#include "logroom.h"
 #include "managerlog.h"
 #include "messagebox.h"
 #include "notifications.h"
@@ -172,7 +173,6 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden, KDBusService *service)
     connect(ui->displayINDIServerPath, &QLineEdit::textChanged, this, &MainWindow::updateTray);
 
     // The menu action hides through the same rule as the tray entry.
-    ui->actionHIde_Window->disconnect(this);
     connect(ui->actionHIde_Window, &QAction::triggered, this, &MainWindow::hideWindow);
     ui->actionPreferences->setShortcuts(KStandardShortcut::shortcut(KStandardShortcut::Preferences));
     // F10 opens the first menu, as on most desktops.
@@ -482,9 +482,9 @@ void MainWindow::setLogVisible(bool visible)
 {
     ui->logViewer->setVisible(visible);
     if (visible) {
-        adjustSize();
+        LogRoom::makeRoom(this, ui->logViewer, ui->webManagerLog, compactSize);
     } else {
-        setFixedSize(compactSize);
+        LogRoom::giveBackRoom(this, compactSize);
     }
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
