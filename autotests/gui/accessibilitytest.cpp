@@ -249,6 +249,53 @@ private Q_SLOTS:
         QVERIFY(shown >= 2);
     }
 
+    void pageTabOrder_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QStringList>("stops");
+        QTest::newRow("manager page") << u"manager page"_s
+                                      << QStringList{u"kcfg_CustomHostNameOrIP"_s,
+                                                     u"kcfg_ManagerPortNumber"_s,
+                                                     u"kcfg_ManagerPortNumberDefault"_s,
+                                                     u"kcfg_LogFilePath"_s,
+                                                     u"kcfg_LogFilePathDefault"_s,
+                                                     u"kcfg_EnableWebManagerLogFile"_s,
+                                                     u"kcfg_EnableVerboseMode"_s,
+                                                     u"kcfg_ShowStatusRequestsInLog"_s,
+                                                     u"kcfg_AutoLaunchManager"_s,
+                                                     u"kcfg_AutoHideTelvane"_s,
+                                                     u"launchAtStartup"_s,
+                                                     u"startAtLogin"_s};
+        QTest::newRow("configuration page") << u"configuration page"_s << QStringList{u"kcfg_SystemPython"_s,    u"kcfg_SystemPythonDefault"_s,
+                                                                                      u"kcfg_INDIWebVENVPath"_s, u"kcfg_INDIWebVENVPathDefault"_s,
+                                                                                      u"installRequirements"_s,  u"kcfg_GSCPath"_s,
+                                                                                      u"kcfg_GSCPathDefault"_s,  u"installGSC"_s,
+                                                                                      u"kcfg_INDIPrefix"_s,      u"kcfg_INDIPrefixDefault"_s,
+                                                                                      u"kcfg_INDIServerPath"_s,  u"kcfg_INDIServerDefault"_s,
+                                                                                      u"kcfg_INDIDriversPath"_s, u"kcfg_INDIDriversDefault"_s,
+                                                                                      u"kcfg_INDIConfigPath"_s,  u"kcfg_INDIConfigPathDefault"_s,
+                                                                                      u"kcfg_GPhotoIOLIBS"_s,    u"kcfg_GPhotoIOLIBSDefault"_s,
+                                                                                      u"kcfg_GPhotoCAMLIBS"_s,   u"kcfg_GPhotoCAMLIBSDefault"_s};
+    }
+
+    // Row by row, each field before its Default box; the status fields only show values.
+    // The warnings inside the path fields, which depend on what this machine has, are
+    // checked above.
+    void pageTabOrder()
+    {
+        QFETCH(QString, which);
+        QFETCH(QStringList, stops);
+        QWidget *page = root(which);
+        QStringList chain;
+        for (QWidget *widget = page->nextInFocusChain(); widget != page; widget = widget->nextInFocusChain()) {
+            const bool inField = qobject_cast<QLineEdit *>(widget->parentWidget());
+            if (page->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(page) && !inField) {
+                chain << widget->objectName();
+            }
+        }
+        QCOMPARE(chain, stops);
+    }
+
     // Left column, web manager, INDI server, log: as the window shows them.
     void tabOrderFollowsLayout()
     {
