@@ -50,7 +50,7 @@ class AccessibilityTest : public QObject
         QList<QWidget *> found;
         const auto widgets = root->findChildren<QWidget *>();
         for (QWidget *widget : widgets) {
-            // Qt's own helpers, such as the menu bar's overflow button, name themselves.
+            // Qt's own helpers, such as the menu bar's overflow button, are Qt's to name.
             const bool internal = widget->objectName().startsWith(u"qt_"_s) || qobject_cast<const QComboBox *>(widget->parentWidget());
             if (isControl(widget) && widget->window() == root->window() && !internal) {
                 found.append(widget);
