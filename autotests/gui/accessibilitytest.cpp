@@ -183,6 +183,7 @@ private Q_SLOTS:
         QTest::newRow("configure manager") << u"configureWebManager"_s << u"Configures the INDI Web Manager"_s;
         QTest::newRow("start server") << u"startINDIServer"_s << u"Starts the selected profile on the INDI Server"_s;
         QTest::newRow("stop server") << u"stopINDIServer"_s << u"Stops the INDI Server"_s;
+        QTest::newRow("configure server") << u"configureINDIServer"_s << u"Opens the INDI Web Manager in your default browser"_s;
         QTest::newRow("copy manager address") << u"copyManagerToClipboard"_s << u"Copy the INDI Web Manager address to the clipboard"_s;
         QTest::newRow("copy server address") << u"copyServerToClipboard"_s << u"Copy the INDI Server address to the clipboard"_s;
     }
