@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Telvane developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
+#include "mainwindowtabstops.h"
 #include "ui_MainWindow.h"
 
 #include <QMainWindow>
@@ -51,7 +52,8 @@ private Q_SLOTS:
         QVERIFY(withTooltip > ownCopy.size());
     }
 
-    // The line edits only show what the program found out; the log stays editable.
+    // The line edits only show what the program found out, and so does the log, whose
+    // text can still be selected with the mouse and the keyboard.
     void displaysAreReadOnly()
     {
         Form form;
@@ -60,7 +62,9 @@ private Q_SLOTS:
         for (const QLineEdit *edit : edits) {
             QVERIFY2(edit->isReadOnly(), qPrintable(edit->objectName()));
         }
-        QVERIFY(!form.ui.webManagerLog->isReadOnly());
+        QVERIFY(form.ui.webManagerLog->isReadOnly());
+        QCOMPARE(form.ui.webManagerLog->textInteractionFlags(), Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        QVERIFY(form.ui.webManagerLog->tabChangesFocus());
     }
 
     // Every action of the form can be reached from the window's menu bar.
@@ -82,74 +86,35 @@ private Q_SLOTS:
         }
     }
 
+    // The Tab stops that the form sets, whatever else builds the window.
     void focusOrder()
     {
         Form form;
-        const QStringList expected = {
-            u"whatsThis"_s,
-            u"openWebManager"_s,
-            u"restartWebManager"_s,
-            u"stopWebManager"_s,
-            u"configureWebManager"_s,
-            u"driversDisplay"_s,
-            u"profileBox"_s,
-            u"startINDIServer"_s,
-            u"stopINDIServer"_s,
-            u"configureINDIServer"_s,
-            u"hostDisplay"_s,
-            u"portDisplay"_s,
-            u"ipInformation"_s,
-            u"displayWebManagerPath"_s,
-            u"copyManagerToClipboard"_s,
-            u"statusDisplay"_s,
-            u"ipListDisplay"_s,
-            u"serverStatusDisplay"_s,
-            u"displayINDIServerPath"_s,
-            u"copyServerToClipboard"_s,
-            u"showLog"_s,
-            u"webManagerLog"_s,
-            u"clearLog"_s,
-        };
         QStringList chain;
         for (QWidget *widget = form.window.nextInFocusChain(); widget != &form.window; widget = widget->nextInFocusChain()) {
-            if (widget->focusPolicy() != Qt::NoFocus && !widget->objectName().isEmpty() && !widget->objectName().startsWith(u"qt_"_s))
+            if ((widget->focusPolicy() & Qt::TabFocus) && !widget->objectName().isEmpty() && !widget->objectName().startsWith(u"qt_"_s))
                 chain << widget->objectName();
         }
-        QCOMPARE(chain, expected);
+        QCOMPARE(chain, mainWindowTabStops());
     }
 
-    void windowActionsShowAndHide()
+    // Hiding, showing, the log area and its clearing are the window's own code: the form
+    // wires none of them, so that nothing runs twice or in the wrong order.
+    void formLeavesHidingAndLogAreaToTheWindow()
     {
         Form form;
         form.window.show();
         form.ui.actionHIde_Window->trigger();
-        QVERIFY(form.window.isHidden());
-        form.ui.actionMain_Window->trigger();
         QVERIFY(!form.window.isHidden());
-    }
-
-    void clearLogEmptiesOnlyTheLog()
-    {
-        Form form;
-        form.ui.webManagerLog->setPlainText(u"2026-01-01T10:00:00:  started"_s);
-        form.ui.ipInformation->setText(u"eth0"_s);
+        form.ui.logViewer->hide();
         form.ui.showLog->setChecked(true);
-        form.ui.clearLog->click();
-        QVERIFY(form.ui.webManagerLog->toPlainText().isEmpty());
-        QCOMPARE(form.ui.ipInformation->text(), u"eth0"_s);
-        QVERIFY(form.ui.showLog->isChecked());
-        QVERIFY(!form.ui.logViewer->isHidden());
-    }
-
-    void showLogTogglesLogArea()
-    {
-        Form form;
-        form.ui.showLog->setChecked(true);
-        QVERIFY(!form.ui.logViewer->isHidden());
-        form.ui.showLog->setChecked(false);
         QVERIFY(form.ui.logViewer->isHidden());
-        form.ui.showLog->click();
-        QVERIFY(!form.ui.logViewer->isHidden());
+        form.window.hide();
+        form.ui.actionMain_Window->trigger();
+        QVERIFY(form.window.isHidden());
+        form.ui.webManagerLog->setPlainText(u"2026-01-01T10:00:00:  started"_s);
+        form.ui.clearLog->click();
+        QVERIFY(!form.ui.webManagerLog->toPlainText().isEmpty());
     }
 
     // Rows 2 and 6 and columns 2 and 3 hold nothing and take no space.

@@ -652,6 +652,31 @@ private Q_SLOTS:
         QCOMPARE(action->icon().pixmap(16).toImage(), QIcon(trayIcon).pixmap(16).toImage());
     }
 
+    void showWindowActionShows()
+    {
+        MainWindow window;
+        MainWindowTestAccess::settle(window);
+        window.hide();
+        MainWindowTestAccess::ui(window)->actionMain_Window->trigger();
+        QVERIFY(!window.isHidden());
+    }
+
+    void clearLogEmptiesOnlyTheLog()
+    {
+        MainWindow window;
+        MainWindowTestAccess::settle(window);
+        auto *ui = MainWindowTestAccess::ui(window);
+        MainWindowTestAccess::createManagerLogEntry(window, QStringLiteral("started"));
+        ui->ipInformation->setText(QStringLiteral("eth0"));
+        ui->showLog->setChecked(true);
+        ui->clearLog->click();
+        QVERIFY(ui->webManagerLog->toPlainText().isEmpty());
+        QCOMPARE(ui->ipInformation->text(), QStringLiteral("eth0"));
+        QVERIFY(ui->showLog->isChecked());
+        // Nothing of the backlog comes back.
+        QVERIFY(MainWindowTestAccess::ui(window)->webManagerLog->toPlainText().isEmpty());
+    }
+
     void managerOfflineResetsEverything()
     {
         MainWindow window;

@@ -10,6 +10,7 @@
 #include "icontheme.h"
 #include "installation.h"
 #include "links.h"
+#include "logroom.h"
 #include "managerlog.h"
 #include "messagebox.h"
 #include "notifications.h"
@@ -72,6 +73,7 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden, KDBusService *service)
     // The last lines are kept for telling why the web manager ended.
     connect(managerLog, &ManagerLog::processOutputEntry, core, &Observatory::noteOutputEntry);
     connect(managerLog, &ManagerLog::note, this, &MainWindow::createManagerLogEntry);
+    connect(ui->clearLog, &QPushButton::clicked, ui->webManagerLog, &QPlainTextEdit::clear);
     connect(ui->clearLog, &QPushButton::clicked, managerLog, &ManagerLog::clearView);
 
     // A click on any of the program's popups brings the window.
@@ -175,6 +177,7 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden, KDBusService *service)
     connect(ui->stopINDIServer, &QPushButton::clicked, this, &MainWindow::stopINDIServer);
     connect(ui->showLog, &QPushButton::toggled, this, &MainWindow::setLogVisible);
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::showAboutBox);
+    connect(ui->actionMain_Window, &QAction::triggered, this, &QWidget::show);
     connect(ui->ipListDisplay, &QListWidget::itemSelectionChanged, this, &MainWindow::hostSelectionChanged);
     connect(ui->copyManagerToClipboard, &QPushButton::clicked, this, [this]() {
         QGuiApplication::clipboard()->setText(ui->displayWebManagerPath->text(), QClipboard::Clipboard);
@@ -210,7 +213,6 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden, KDBusService *service)
     connect(ui->profileBox, &QComboBox::currentTextChanged, this, &MainWindow::showServerAddress);
 
     // The menu action hides through the same rule as the tray entry.
-    ui->actionHIde_Window->disconnect(this);
     connect(ui->actionHIde_Window, &QAction::triggered, this, &MainWindow::hideWindow);
     ui->actionPreferences->setShortcuts(KStandardShortcut::shortcut(KStandardShortcut::Preferences));
     // F10 opens the first menu, as on most desktops.
@@ -624,9 +626,9 @@ void MainWindow::setLogVisible(bool visible)
 {
     ui->logViewer->setVisible(visible);
     if (visible) {
-        adjustSize();
+        LogRoom::makeRoom(this, ui->logViewer, ui->webManagerLog, compactSize);
     } else {
-        setFixedSize(compactSize);
+        LogRoom::giveBackRoom(this, compactSize);
     }
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

@@ -72,6 +72,7 @@ void openPreferencesDialog(MainWindow *window, const std::function<void()> &appl
 
     auto *whatsThis = new QPushButton(QStringLiteral("?"));
     whatsThis->setToolTip(QStringLiteral("What's This?"));
+    whatsThis->setAccessibleName(i18n("What's this?"));
     QObject::connect(whatsThis, &QPushButton::clicked, dialog, []() {
         QWhatsThis::enterWhatsThisMode();
     });
