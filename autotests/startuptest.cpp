@@ -60,6 +60,9 @@ private Q_SLOTS:
     {
         QFETCH(int, signal);
         QFETCH(QString, moment);
+        if (moment == QLatin1String("before the event loop") && !QFile::exists(QStringLiteral("/proc/self/status"))) {
+            QSKIP("Only where /proc tells which signals a process catches");
+        }
 
         // A web manager that takes the request and never answers it.
         QTcpServer manager;
