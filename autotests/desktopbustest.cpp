@@ -186,9 +186,12 @@ private Q_SLOTS:
     void secondStartRaisesFirst_data()
     {
         QTest::addColumn<bool>("duringStartUp");
-        QTest::newRow("after the start-up") << false;
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("after the start-up") << false << QStringList();
         // Its start-up decisions wait for answers in event loops of their own.
-        QTest::newRow("while the start-up waits for an answer") << true;
+        QTest::newRow("while the start-up waits for an answer") << true << QStringList();
+        // Handed over as a command line instead of a plain activation.
+        QTest::newRow("with an argument") << false << QStringList{QStringLiteral("--hidden")};
     }
 
     // The second start raises the first window and ends with 0, having asked and
@@ -196,6 +199,7 @@ private Q_SLOTS:
     void secondStartRaisesFirst()
     {
         QFETCH(bool, duringStartUp);
+        QFETCH(QStringList, arguments);
         // Registered once: a process cannot claim the name again.
         if (!busService) {
             busService = new KDBusService(KDBusService::Unique | KDBusService::NoExitOnFailure);
@@ -226,7 +230,7 @@ private Q_SLOTS:
         bool raised = false;
         const auto startSecond = [&](QWidget *window) {
             window->hide();
-            second.start(QStringLiteral(TELVANE_EXECUTABLE), QStringList());
+            second.start(QStringLiteral(TELVANE_EXECUTABLE), arguments);
             raised = second.waitForStarted()
                 && QTest::qWaitFor(
                          [window]() {
