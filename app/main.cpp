@@ -8,6 +8,7 @@
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "quitsignals.h"
+#include "secondstart.h"
 #include "webmanagerlaunch.h"
 
 #include <KAboutData>
@@ -61,6 +62,7 @@ int main(int argc, char *argv[])
     if (const int helperResult = Askpass::runHelperIfAsked(argc); helperResult >= 0) {
         return helperResult;
     }
+    QuitSignals::catchSignals();
     readFontConfigurationMeanwhile();
     QApplication app(argc, argv);
     KLocalizedString::setApplicationDomain(QByteArrayLiteral("telvane"));
@@ -92,24 +94,34 @@ int main(int argc, char *argv[])
     KCrash::initialize();
 
     // A second start hands over to the running program, which comes to the front,
-    // and ends here with 0 before anything is asked or stopped. Without a session
-    // bus the program still runs, on its own.
+    // and ends with its answer before anything is asked or stopped: 0 for a plain
+    // start. It waits a few seconds at most. Without a session bus the program still
+    // runs, on its own.
+    if (SecondStart::nameTaken()) {
+        SecondStart::handOver(app.arguments());
+        return app.exec();
+    }
+    // Two starts at the same moment: the one that loses the name hands over here.
     KDBusService service(KDBusService::Unique | KDBusService::NoExitOnFailure);
 
-    // From here on the program supervises its web manager and everything it starts,
-    // and a SIGTERM, SIGINT or SIGHUP ends it like the tray's Quit.
+    // From here on the program supervises its web manager and everything it starts.
     ChildProcesses::superviseChildren(&app);
-    quitOnSignals();
 
     if (isSuperuserName(QString::fromUtf8(qgetenv("USER")))) {
         MessageBox::information(QStringLiteral("message"),
                                 i18n("Please do not run Telvane as sudo or root. This is not supported.  It will cause issues and is not good practice"));
+        // Nothing has started yet that would have to be stopped.
+        if (QuitSignals::quitRequested()) {
+            return 0;
+        }
     }
 
     // The service goes in with the window: its start-up waits for answers, and a
     // second start meanwhile must already raise it.
     auto *window = new MainWindow(nullptr, parser.isSet(hidden), &service);
     window->show();
+    // A signal during the window's start-up ends the event loop at once, and the
+    // window stops what it started on the way out, as after the tray's Quit.
     const int result = app.exec();
     delete window;
     return result;

@@ -13,10 +13,13 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <csignal>
 
 class DesktopBusTest : public QObject
 {
@@ -27,6 +30,8 @@ private:
     KDBusService *busService = nullptr;
     QProcess watcher;
     QByteArray watcherOutput;
+    // The reversed organisation domain and the application name, as KDBusService has it.
+    const QString serviceName = QStringLiteral("org.telvane.telvane");
 
     bool watcherSaid(const QByteArray &line)
     {
@@ -83,6 +88,49 @@ private:
         return sent;
     }
 
+    // The program in a scratch home of its own, telling which boxes it shows.
+    void startProgram(QProcess &program, const QString &name)
+    {
+        const QString home = environment->home.filePath(name);
+        QVERIFY(QDir().mkpath(home));
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        variables.insert(QStringLiteral("HOME"), home);
+        variables.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        variables.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        variables.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false;telvane.messagebox.debug=true"));
+        program.setProcessEnvironment(variables);
+        program.start(QStringLiteral(TELVANE_EXECUTABLE), QStringList());
+        QVERIFY(program.waitForStarted());
+    }
+
+    static bool shows(QProcess &program, QByteArray &output, const QByteArray &text, int timeout)
+    {
+        return QTest::qWaitFor(
+            [&]() {
+                output += program.readAllStandardError();
+                return output.contains(text);
+            },
+            timeout);
+    }
+
+    // Only to a process of the test's own that runs: never to a process group.
+    static void send(QProcess &program, int signal)
+    {
+        if (program.processId() > 0) {
+            ::kill(pid_t(program.processId()), signal);
+        }
+    }
+
+    // A second start that has said what went wrong ends with 1, also when its box is
+    // ended by a signal instead of the user.
+    static void endsWithFailure(QProcess &second)
+    {
+        send(second, SIGTERM);
+        QVERIFY(second.waitForFinished(2000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 1);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -104,12 +152,67 @@ private Q_SLOTS:
         delete environment;
     }
 
+    // Before the test's own service takes the name. A first instance that is frozen
+    // holds the name but cannot answer: the second waits 5 s for it, not longer, and
+    // says so.
+    void secondStartGivesUpOnFrozenFirst()
+    {
+        QProcess first;
+        startProgram(first, QStringLiteral("frozen-first"));
+        QVERIFY(QTest::qWaitFor(
+            [&]() {
+                return QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName).value();
+            },
+            30000));
+        QVERIFY(first.processId() > 0 && ::kill(pid_t(first.processId()), SIGSTOP) == 0);
+        const auto thaw = qScopeGuard([&]() {
+            send(first, SIGCONT);
+            send(first, SIGTERM);
+            first.waitForFinished(5000);
+        });
+
+        QProcess second;
+        QElapsedTimer clock;
+        clock.start();
+        startProgram(second, QStringLiteral("frozen-second"));
+        QByteArray output;
+        QVERIFY2(shows(second, output, "Shown: message | Telvane is already running but does not answer", 10000), output.constData());
+        QVERIFY2(clock.elapsed() >= 4500 && clock.elapsed() < 7000, qPrintable(QString::number(clock.elapsed())));
+        endsWithFailure(second);
+
+        // Woken again, the first ends on SIGTERM as after Quit, its first-start box open.
+        send(first, SIGCONT);
+        send(first, SIGTERM);
+        QVERIFY(first.waitForFinished(5000));
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.exitCode(), 0);
+    }
+
+    // Another program that holds the name answers, but not as Telvane does.
+    void secondStartTellsOfForeignHolder()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        QVERIFY(bus.registerService(serviceName));
+        const auto release = qScopeGuard([&]() {
+            bus.unregisterService(serviceName);
+        });
+
+        QProcess second;
+        startProgram(second, QStringLiteral("foreign-second"));
+        QByteArray output;
+        QVERIFY2(shows(second, output, "Shown: message | Another program holds the name org.telvane.telvane on the session bus", 6000), output.constData());
+        endsWithFailure(second);
+    }
+
     void secondStartRaisesFirst_data()
     {
         QTest::addColumn<bool>("duringStartUp");
-        QTest::newRow("after the start-up") << false;
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("after the start-up") << false << QStringList();
         // Its start-up decisions wait for answers in event loops of their own.
-        QTest::newRow("while the start-up waits for an answer") << true;
+        QTest::newRow("while the start-up waits for an answer") << true << QStringList();
+        // Handed over as a command line instead of a plain activation.
+        QTest::newRow("with an argument") << false << QStringList{QStringLiteral("--hidden")};
     }
 
     // The second start raises the first window and ends with 0, having asked and
@@ -117,6 +220,7 @@ private Q_SLOTS:
     void secondStartRaisesFirst()
     {
         QFETCH(bool, duringStartUp);
+        QFETCH(QStringList, arguments);
         // Registered once: a process cannot claim the name again.
         if (!busService) {
             busService = new KDBusService(KDBusService::Unique | KDBusService::NoExitOnFailure);
@@ -147,7 +251,7 @@ private Q_SLOTS:
         bool raised = false;
         const auto startSecond = [&](QWidget *window) {
             window->hide();
-            second.start(QStringLiteral(TELVANE_EXECUTABLE), QStringList());
+            second.start(QStringLiteral(TELVANE_EXECUTABLE), arguments);
             raised = second.waitForStarted()
                 && QTest::qWaitFor(
                          [window]() {

@@ -12,9 +12,9 @@
 
 int main(int argc, char *argv[])
 {
+    QuitSignals::catchSignals();
     QApplication app(argc, argv);
     ChildProcesses::superviseChildren(&app);
-    quitOnSignals();
 
     TestEnvironment environment;
     ExternalPrograms::systemIndiWeb = QString::fromLocal8Bit(argv[1]);

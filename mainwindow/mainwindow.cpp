@@ -17,6 +17,7 @@
 #include "options.h"
 #include "preferencesdialog.h"
 #include "profilebox.h"
+#include "quitsignals.h"
 #include "settingchecks.h"
 #include "settingsfile.h"
 #include "webmanagerapi.h"
@@ -265,7 +266,14 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden, KDBusService *service)
 
 void MainWindow::decideAtStart(bool managerAlreadyRunning)
 {
+    // A quit signal meanwhile: nothing is started, asked or opened any more.
+    if (QuitSignals::quitRequested()) {
+        return;
+    }
     const auto decide = [this]() {
+        if (QuitSignals::quitRequested()) {
+            return;
+        }
         if (pythonInstalled() && indiWebInstalled()) {
             applySettings([this]() {
                 if (Options::autoLaunchManager()) {
@@ -278,7 +286,9 @@ void MainWindow::decideAtStart(bool managerAlreadyRunning)
                                 i18n("Please configure the INDI Web Manager.  The Preferences Dialog will now open. \n\nPython, Pip, and INDIWeb need "
                                      "to be installed and configured to use this program.  \n\nINDIWeb can be installed on Linux using the installer "
                                      "button in the Preferences Dialog, but python and pip must be installed from the command line."));
-        showPreferences();
+        if (!QuitSignals::quitRequested()) {
+            showPreferences();
+        }
     };
     if (managerAlreadyRunning) {
         core->stopWebManager(decide);

@@ -3,10 +3,15 @@
 
 #include "messagebox.h"
 
+#include <QLoggingCategory>
 #include <QPushButton>
 
 namespace
 {
+// Off unless asked for: tells which box a program waits on, for the tests that end it
+// meanwhile and for whoever wonders why it does not go on.
+Q_LOGGING_CATEGORY(messageBoxes, "telvane.messagebox", QtWarningMsg)
+
 MessageBox::Answerer &answerer()
 {
     static MessageBox::Answerer instance;
@@ -29,6 +34,7 @@ MessageAnswer MessageBox::show(const MessageRequest &request)
     for (const auto &[text, role] : request.customButtons) {
         custom.append(box.addButton(text, role));
     }
+    qCDebug(messageBoxes).noquote() << "Shown:" << request.title << "|" << request.text;
     box.exec();
 
     MessageAnswer answer;

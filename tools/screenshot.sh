@@ -2,7 +2,8 @@
 # SPDX-FileCopyrightText: 2026 The Telvane developers
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Starts a program under its own Xvfb, saves a PNG of the screen after a delay and
-# ends everything it started again, by process group.
+# ends everything it started again, by process group: SIGTERM, and SIGKILL for what
+# still runs 10 s later. Every step has a time limit, so the script always ends.
 # Usage: [SCREENSHOT_SIZE=WxH] screenshot.sh PROGRAM SECONDS OUTPUT.png [demo]
 # With "demo", the scratch home holds settings under which Telvane finds a stand-in
 # web manager (the one of the tests, on a loopback port) and starts it, with its
@@ -23,17 +24,41 @@ if [ "$mode" = demo ]; then
     demo_home "$home"
 fi
 
+# The program's own process group (setsid in a shell without job control execs in
+# place), so that its children go with it.
 HOME="$home" XDG_CONFIG_HOME="$home/.config" setsid "$program" &
 app=$!
+
+# Zombies count as ended: the shell collects them only in wait.
+running() {
+    case "$(ps -o stat= -p "$1" 2>/dev/null)" in
+    "" | Z*) return 1 ;;
+    *) return 0 ;;
+    esac
+}
+
 if [ -n "$demo_port" ]; then
-    demo_start_server
+    timeout 30 sh -c '. "$1/tools/demo-home.sh"; demo_port="$2"; demo_start_server' sh "$repo" "$demo_port" || true
 fi
 sleep "$delay"
 if command -v import >/dev/null 2>&1; then
-    import -window root "$output"
+    timeout 30 import -window root "$output" || true
 else
-    magick import -window root "$output"
+    timeout 30 magick import -window root "$output" || true
 fi
-kill -- "-$app" 2>/dev/null || true
+
+# The kill program, not the shell's: dash's cannot signal a process group.
+env kill -TERM -- "-$app" 2>/dev/null || true
+i=0
+while running "$app" && [ $i -lt 100 ]; do
+    sleep 0.1
+    i=$((i + 1))
+done
+if running "$app"; then
+    echo "screenshot.sh: $program did not end within 10 s of SIGTERM; killed" >&2
+fi
+# Also what the program left behind in its group.
+env kill -KILL -- "-$app" 2>/dev/null || true
 wait "$app" 2>/dev/null || true
 rm -rf "$home"
+[ -s "$output" ]
