@@ -324,23 +324,31 @@ private Q_SLOTS:
         MainWindowTestAccess::statusTimer(window).stop();
         sinceTick.start();
         ticks.start();
-        QTRY_VERIFY_WITH_TIMEOUT(readFile(logFile).contains("\nafter\n"), 30000);
+        // Only the file's end is read meanwhile, so that the test holds up nothing.
+        const auto fileEnd = [&logFile]() {
+            QFile file(logFile);
+            return file.open(QIODevice::ReadOnly) && file.seek(qMax<qint64>(0, file.size() - 7)) ? file.readAll() : QByteArray();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(fileEnd(), QByteArray("\nafter\n"), 30000);
         ticks.stop();
         qInfo() << "20 MB line in the file after" << clock.elapsed() << "ms; longest wait of the event loop" << longestGap << "ms";
         const QByteArray written = readFile(logFile);
         QVERIFY(written.contains(QByteArray(QByteArray("\n") + line + "\nafter\n")));
-        // The machine may be busy: a freeze of seconds fails, a slow tick does not.
-        QVERIFY2(longestGap < 2000, qPrintable(QString::number(longestGap)));
+        // A few tens of milliseconds on a busy machine, in a debug build.
+        QVERIFY2(longestGap < 500, qPrintable(QString::number(longestGap)));
 
-        QTextBlock block = ui->webManagerLog->document()->findBlock(0);
-        while (block.isValid() && !block.text().startsWith(u"12345678910"_s)) {
-            block = block.next();
-        }
-        QVERIFY(block.isValid());
-        QCOMPARE(block.text(),
-                 QString::fromLatin1(line.left(maximumLogViewParagraphLength))
-                     + u" … %1 more bytes in the log file"_s.arg(QLocale().toString(line.size() - maximumLogViewParagraphLength)));
-        QCOMPARE(block.next().text(), u"after"_s);
+        // The view is filled a moment later.
+        const auto lineAndNext = [ui]() {
+            QTextBlock block = ui->webManagerLog->document()->firstBlock();
+            while (block.isValid() && !block.text().startsWith(u"12345678910"_s)) {
+                block = block.next();
+            }
+            return block.isValid() ? QStringList{block.text(), block.next().text()} : QStringList();
+        };
+        const QString shown = QString::fromLatin1(line.left(maximumLogViewParagraphLength));
+        QTRY_COMPARE(
+            lineAndNext(),
+            QStringList({shown + u" … %1 more bytes in the log file"_s.arg(QLocale().toString(line.size() - maximumLogViewParagraphLength)), u"after"_s}));
         MainWindowTestAccess::stopWebManager(window);
         Options::setEnableWebManagerLogFile(false);
     }

@@ -99,23 +99,37 @@ bool isViewControl(char16_t c)
     return (c < 0x20 && c != u'\t') || (c >= 0x7f && c <= 0x9f);
 }
 
-// How many bytes the character takes in the log file (logFileText); each half of a
-// pair takes two.
-qsizetype logFileBytes(char16_t c)
+// How many bytes the text takes in the log file (logFileText); each half of a pair
+// takes two.
+qsizetype logFileSize(QStringView text)
 {
-    if (c < 0x20 || c == 0x7f) {
-        return c == u'\t' || c == u'\n' ? 1 : 4;
+    qsizetype size = 0;
+    for (const char16_t *at = text.utf16(), *end = at + text.size(); at != end; ++at) {
+        const char16_t c = *at;
+        if (c < 0x20 || c == 0x7f) {
+            size += c == u'\t' || c == u'\n' ? 1 : 4;
+        } else if (c < 0x80) {
+            size += 1;
+        } else if (c <= 0x9f) {
+            size += 6;
+        } else if (c < 0x800 || QChar::isSurrogate(c)) {
+            size += 2;
+        } else {
+            size += 3;
+        }
     }
-    if (c < 0x80) {
-        return 1;
+    return size;
+}
+
+// Where the paragraph that goes on at `from` ends, as the view counts paragraphs.
+qsizetype paragraphEnd(const QString &text, qsizetype from)
+{
+    qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+    if (end < 0) {
+        end = text.size();
     }
-    if (c <= 0x9f) {
-        return 6;
-    }
-    if (c < 0x800 || QChar::isSurrogate(c)) {
-        return 2;
-    }
-    return 3;
+    const qsizetype separator = text.indexOf(QChar::ParagraphSeparator, from);
+    return separator >= 0 && separator < end ? separator : end;
 }
 
 // White space goes at both ends, but not where the text is inside a long line.
@@ -216,12 +230,13 @@ QByteArray logFileText(const QString &entry)
     QByteArray text = entry.toUtf8();
     // C0 and DEL are single bytes in UTF-8, never part of another character; C1
     // control characters are 0xc2 and a byte from 0x80 to 0x9f.
-    const auto isC1 = [&text](qsizetype at) {
-        return uchar(text.at(at)) == 0xc2 && at + 1 < text.size() && uchar(text.at(at + 1)) <= 0x9f;
+    const uchar *const bytes = reinterpret_cast<const uchar *>(text.constData());
+    const auto isC1 = [&text, bytes](qsizetype at) {
+        return bytes[at] == 0xc2 && at + 1 < text.size() && bytes[at + 1] <= 0x9f;
     };
-    const auto needsEscape = [&text, &isC1](qsizetype at) {
-        const uchar byte = uchar(text.at(at));
-        return (byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0x7f || isC1(at);
+    const auto needsEscape = [bytes, &isC1](qsizetype at) {
+        const uchar byte = bytes[at];
+        return (byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0x7f || (byte == 0xc2 && isC1(at));
     };
     qsizetype at = 0;
     while (at < text.size() && !needsEscape(at)) {
@@ -388,9 +403,10 @@ LogViewParagraphs::Part LogViewParagraphs::add(const QString &entry, bool joinsO
     open = false;
 
     // Most entries are shown as they are: found in one quick pass.
+    const auto *const characters = reinterpret_cast<const char16_t *>(entry.utf16());
     qsizetype at = 0;
     for (qsizetype i = column; at < entry.size(); ++at) {
-        const char16_t c = entry.at(at).unicode();
+        const char16_t c = characters[at];
         if (c == u'\n' || c == QChar::ParagraphSeparator) {
             i = 0;
         } else if (++i > maximumLength || isViewControl(c)) {
@@ -421,8 +437,11 @@ LogViewParagraphs::Part LogViewParagraphs::add(const QString &entry, bool joinsO
         }
         // A character of two halves is shown whole or not at all.
         if (column >= maximumLength || (c.isHighSurrogate() && column + 1 >= maximumLength)) {
+            // The rest of the paragraph is counted in one go: it can be long.
             column = maximumLength;
-            hiddenBytes += logFileBytes(c.unicode());
+            const qsizetype end = paragraphEnd(entry, i);
+            hiddenBytes += logFileSize(QStringView(entry).sliced(i, end - i));
+            i = end - 1;
             continue;
         }
         part.text += isViewControl(c.unicode()) ? QChar(QChar::ReplacementCharacter) : c;
