@@ -628,6 +628,30 @@ private Q_SLOTS:
         QVERIFY(view->toPlainText().isEmpty());
     }
 
+    // Long paragraphs fill the view to its size, not to its paragraph count; the
+    // newest stay, in order.
+    void viewHoldsBoundedText()
+    {
+        QPlainTextEdit view;
+        view.setMaximumBlockCount(maximumLogViewParagraphs);
+        ManagerLog log(&view);
+        const qsizetype length = maximumLogViewParagraphLength - 10;
+        const int entries = int(maximumLogViewCharacters / length) + 50;
+        for (int i = 0; i < entries; ++i) {
+            log.show(u"%1 "_s.arg(i, 5, 10, QLatin1Char('0')) + QString(length, u'x'));
+            log.fillView();
+        }
+        QTextDocument *document = view.document();
+        QVERIFY(document->characterCount() <= maximumLogViewCharacters);
+        QVERIFY(document->characterCount() > maximumLogViewCharacters - 2 * maximumLogViewParagraphLength);
+        const int first = document->firstBlock().text().left(5).toInt();
+        QVERIFY(first > 0);
+        QCOMPARE(document->blockCount(), entries - first);
+        for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next()) {
+            QCOMPARE(block.text().left(5).toInt(), first + block.blockNumber());
+        }
+    }
+
     void lineBreaksEscaped_data()
     {
         QTest::addColumn<QString>("text");

@@ -25,6 +25,9 @@ inline constexpr int maximumLogFileBacklog = 20000;
 inline constexpr qsizetype maximumLogBacklogBytes = 16 * 1024 * 1024;
 // How many characters of one paragraph the view shows; the file has the rest.
 inline constexpr qsizetype maximumLogViewParagraphLength = 16 * 1024;
+// How many characters the view holds, however long its paragraphs: as many bytes as
+// its backlog. Its paragraphs alone would allow 20,000 of 16 KiB.
+inline constexpr qsizetype maximumLogViewCharacters = maximumLogBacklogBytes / qsizetype(sizeof(QChar));
 
 // A log entry made by the program: "yyyy-MM-ddThh:mm:ss:  " and the text, trimmed,
 // on one line: a line break left inside (a path typed with one) is escaped.

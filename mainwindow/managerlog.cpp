@@ -8,7 +8,9 @@
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace
 {
@@ -68,6 +70,17 @@ void ManagerLog::fillView()
     }
     if (pending.hasParagraphs) {
         view->appendPlainText(pending.text);
+    }
+    // The oldest paragraphs go, as they do beyond the view's paragraph count.
+    QTextDocument *document = view->document();
+    const qsizetype excess = document->characterCount() - maximumLogViewCharacters;
+    if (excess > 0) {
+        const QTextBlock lastGone = document->findBlock(int(excess));
+        if (lastGone.next().isValid()) {
+            QTextCursor oldest(document);
+            oldest.setPosition(lastGone.next().position(), QTextCursor::KeepAnchor);
+            oldest.removeSelectedText();
+        }
     }
     sinceFill.start();
 }
