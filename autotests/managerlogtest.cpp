@@ -293,15 +293,15 @@ private Q_SLOTS:
         QCOMPARE(accessible->textInterface()->text(0, accessible->textInterface()->characterCount()), view + u"\nend"_s);
     }
 
-    // A 20 MB line without a break until its end: every byte in the file, in one line,
+    // A 50 MB line without a break until its end: every byte in the file, in one line,
     // soon; the view shows its first 16 KiB and answers meanwhile.
     void bigLineReachesFile()
     {
         QTemporaryDir folder;
-        useWebManagerScript(folder, "seq 1 3000000 | tr -d '\\n'\nprintf '\\nafter\\n'\n");
+        useWebManagerScript(folder, "seq 1 7300000 | tr -d '\\n'\nprintf '\\nafter\\n'\n");
         QByteArray line;
-        line.reserve(21 * 1000 * 1000);
-        for (int i = 1; i <= 3000000; ++i) {
+        line.reserve(50 * 1000 * 1000);
+        for (int i = 1; i <= 7300000; ++i) {
             line += QByteArray::number(i);
         }
         const QString logFile = folder.filePath(u"log.txt"_s);
@@ -331,7 +331,7 @@ private Q_SLOTS:
         };
         QTRY_COMPARE_WITH_TIMEOUT(fileEnd(), QByteArray("\nafter\n"), 30000);
         ticks.stop();
-        qInfo() << "20 MB line in the file after" << clock.elapsed() << "ms; longest wait of the event loop" << longestGap << "ms";
+        qInfo() << line.size() << "bytes in the file after" << clock.elapsed() << "ms; longest wait of the event loop" << longestGap << "ms";
         const QByteArray written = readFile(logFile);
         QVERIFY(written.contains(QByteArray(QByteArray("\n") + line + "\nafter\n")));
         // A few tens of milliseconds on a busy machine, in a debug build.

@@ -92,6 +92,51 @@ qsizetype incompleteCharacterAtEnd(const QByteArray &text)
     return present < length ? present : 0;
 }
 
+// Whether test holds for any of the units: in blocks without branches, which the
+// compiler makes into vector instructions, as a burst of output is long and holds
+// none.
+template<typename Unit, typename Test>
+bool anyOf(const Unit *units, qsizetype size, Test test)
+{
+    constexpr qsizetype block = 64;
+    qsizetype at = 0;
+    for (; at + block <= size; at += block) {
+        unsigned found = 0;
+        for (qsizetype i = 0; i < block; ++i) {
+            found |= test(units[at + i]);
+        }
+        if (found) {
+            return true;
+        }
+    }
+    for (; at < size; ++at) {
+        if (test(units[at])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a line of the text, the first one going on after `column` characters, is
+// longer than maximumLength.
+bool hasLineLongerThan(const QString &text, qsizetype column, qsizetype maximumLength)
+{
+    if (column + text.size() <= maximumLength) {
+        return false;
+    }
+    qsizetype lineStart = -column;
+    for (qsizetype from = 0;;) {
+        const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), from);
+        if ((lineEnd < 0 ? text.size() : lineEnd) - lineStart > maximumLength) {
+            return true;
+        }
+        if (lineEnd < 0) {
+            return false;
+        }
+        from = lineStart = lineEnd + 1;
+    }
+}
+
 // A control character that the view shows as U+FFFD: C0 but tab (line ends are
 // paragraphs), DEL and C1.
 bool isViewControl(char16_t c)
@@ -238,17 +283,15 @@ QByteArray logFileText(const QString &entry)
         const uchar byte = bytes[at];
         return (byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0x7f || (byte == 0xc2 && isC1(at));
     };
-    qsizetype at = 0;
-    while (at < text.size() && !needsEscape(at)) {
-        ++at;
-    }
-    if (at == text.size()) {
+    const auto mayNeedEscape = [](uchar byte) -> unsigned {
+        return (unsigned(byte < 0x20) & unsigned(byte != '\t') & unsigned(byte != '\n')) | unsigned(byte == 0x7f) | unsigned(byte == 0xc2);
+    };
+    if (!anyOf(bytes, text.size(), mayNeedEscape)) {
         return text;
     }
     QByteArray escaped;
     escaped.reserve(text.size() + 64);
-    escaped.append(text.constData(), at);
-    for (; at < text.size(); ++at) {
+    for (qsizetype at = 0; at < text.size(); ++at) {
         if (!needsEscape(at)) {
             escaped.append(text.at(at));
         } else if (isC1(at)) {
@@ -402,18 +445,12 @@ LogViewParagraphs::Part LogViewParagraphs::add(const QString &entry, bool joinsO
     }
     open = false;
 
-    // Most entries are shown as they are: found in one quick pass.
-    const auto *const characters = reinterpret_cast<const char16_t *>(entry.utf16());
-    qsizetype at = 0;
-    for (qsizetype i = column; at < entry.size(); ++at) {
-        const char16_t c = characters[at];
-        if (c == u'\n' || c == QChar::ParagraphSeparator) {
-            i = 0;
-        } else if (++i > maximumLength || isViewControl(c)) {
-            break;
-        }
-    }
-    if (at == entry.size() && hiddenBytes == 0) {
+    // Most entries are shown as they are: found in quick passes.
+    const auto viewControl = [](char16_t c) -> unsigned {
+        return (unsigned(c < 0x20) & unsigned(c != u'\t') & unsigned(c != u'\n')) | unsigned(char16_t(c - 0x7f) <= 0x20);
+    };
+    if (hiddenBytes == 0 && !anyOf(reinterpret_cast<const char16_t *>(entry.utf16()), entry.size(), viewControl)
+        && !hasLineLongerThan(entry, column, maximumLength)) {
         part.text += entry;
         if (leavesParagraphOpen) {
             open = true;
