@@ -639,8 +639,12 @@ private Q_SLOTS:
         const int entries = int(maximumLogViewCharacters / length) + 50;
         for (int i = 0; i < entries; ++i) {
             log.show(u"%1 "_s.arg(i, 5, 10, QLatin1Char('0')) + QString(length, u'x'));
-            log.fillView();
+            // As a shown view is filled, a few at a time.
+            if (i % 25 == 0) {
+                log.fillView();
+            }
         }
+        log.fillView();
         QTextDocument *document = view.document();
         QVERIFY(document->characterCount() <= maximumLogViewCharacters);
         QVERIFY(document->characterCount() > maximumLogViewCharacters - 2 * maximumLogViewParagraphLength);
