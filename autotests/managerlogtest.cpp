@@ -2,11 +2,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "managerlog.h"
+#include "indiwebsample.h"
 #include "mainwindowtestaccess.h"
+#include "supervision.h"
 #include "testenvironment.h"
 
 #include <KConfigDialog>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 
 #include <memory>
 
@@ -67,6 +71,23 @@ private:
         MainWindowTestAccess::createManagerLogEntry(window, u"before"_s);
         return QFile::exists(path) && QDir(logFolder).removeRecursively() ? path : QString();
     }
+
+    // The log as the window wires it: every entry made from the output goes to the
+    // view, the file and the last lines.
+    struct WiredLog
+    {
+        QPlainTextEdit view;
+        ManagerLog log{&view};
+        OutputTail tail;
+        WiredLog(const QString &path)
+        {
+            QObject::connect(&log, &ManagerLog::processOutputEntry, &log, [this, path](const QString &entry) {
+                log.show(entry);
+                log.write(path, entry);
+                tail.add(entry);
+            });
+        }
+    };
 
     static QString accessLine(const QString &request, int code)
     {
@@ -187,6 +208,149 @@ private Q_SLOTS:
         QFETCH(QString, line);
         QFETCH(bool, filtered);
         QCOMPARE(isStatusRequestLine(line, {QHostAddress(u"192.168.1.5"_s), QHostAddress(u"fe80::1"_s)}), filtered);
+    }
+
+    // The real web manager's output, in pieces cut inside lines: the view, the file
+    // and the last lines that an early end reports leave the poll's lines out.
+    void sampleOutputWithoutPoll()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"log.txt"_s);
+        WiredLog wired(path);
+        const QByteArray sample = indiWebSample();
+        for (qsizetype at = 0; at < sample.size(); at += 500) {
+            wired.log.addProcessOutput(nullptr, sample.mid(at, 500), false, {QHostAddress(u"192.168.1.5"_s)});
+        }
+        wired.log.endProcessOutput();
+        wired.log.fillView();
+        const QStringList kept = indiWebSampleLinesKept();
+        QCOMPARE(viewLines(&wired.view), kept);
+        QCOMPARE(QString::fromUtf8(readFile(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts), kept);
+        QCOMPARE(wired.tail.lines(), kept.mid(kept.size() - 15));
+    }
+
+    // The window's report of an early end quotes the output without the poll.
+    void lastOutputWithoutPoll()
+    {
+        QTemporaryDir folder;
+        useWebManagerScript(folder, "cat '" AUTOTESTS_SOURCE_DIR "/data/indi-web-1.1.0-verbose.log'\nexit 1\n");
+        const QString logFile = folder.filePath(u"log.txt"_s);
+        Options::setEnableWebManagerLogFile(true);
+        MainWindow window;
+        MainWindowTestAccess::currentLogFile(window) = logFile;
+        MainWindowTestAccess::startWebManager(window);
+        MainWindowTestAccess::statusTimer(window).stop();
+        const QByteArray heading = "Last output of the INDI Web Manager:\n";
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(logFile).contains(heading), 10000);
+        const QByteArray written = readFile(logFile);
+        const QStringList quoted = QString::fromUtf8(written.mid(written.indexOf(heading) + heading.size())).split(QLatin1Char('\n')).mid(0, 15);
+        const QStringList kept = indiWebSampleLinesKept();
+        QCOMPARE(quoted, kept.mid(kept.size() - 15));
+        MainWindowTestAccess::stopWebManager(window);
+        Options::setEnableWebManagerLogFile(false);
+    }
+
+    void controlCharacters_data()
+    {
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("view");
+        QTest::newRow("terminal escape") << QByteArray("a\x1b[2Jb\n") << QByteArray("a\\x1b[2Jb\n") << u"a\ufffd[2Jb"_s;
+        QTest::newRow("NUL") << QByteArray("before\0after\n", 13) << QByteArray("before\\x00after\n") << u"before\ufffdafter"_s;
+        QTest::newRow("DEL and bell") << QByteArray("x\x7fy\az\n") << QByteArray("x\\x7fy\\x07z\n") << u"x\ufffdy\ufffdz"_s;
+        QTest::newRow("carriage return") << QByteArray("50%\r100%\n") << QByteArray("50%\\x0d100%\n") << u"50%\ufffd100%"_s;
+        QTest::newRow("C1 introducer") << QByteArray("\xc2\x9b"
+                                                     "31mred\n")
+                                       << QByteArray("\\u009b31mred\n") << u"\ufffd31mred"_s;
+        QTest::newRow("not UTF-8") << QByteArray("a\xff"
+                                                 "b\n")
+                                   << QByteArray("a\xef\xbf\xbd"
+                                                 "b\n")
+                                   << u"a\ufffdb"_s;
+        QTest::newRow("tab and letters stay") << QByteArray("a\tGr\xc3\xbc\xc3\x9f"
+                                                            "e\n")
+                                              << QByteArray("a\tGr\xc3\xbc\xc3\x9f"
+                                                            "e\n")
+                                              << u"a\tGrüße"_s;
+    }
+
+    // The file is plain text that a terminal shows as it is; the view, and what a
+    // screen reader reads of it, is whole.
+    void controlCharacters()
+    {
+        QFETCH(QByteArray, output);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, view);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"log.txt"_s);
+        WiredLog wired(path);
+        wired.log.addProcessOutput(nullptr, output + "end\n", false, {});
+        wired.log.fillView();
+        QCOMPARE(readFile(path), file + "end\n");
+        QCOMPARE(wired.view.toPlainText(), view + u"\nend"_s);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&wired.view);
+        QVERIFY(accessible && accessible->textInterface());
+        QCOMPARE(accessible->textInterface()->text(0, accessible->textInterface()->characterCount()), view + u"\nend"_s);
+    }
+
+    // A 50 MB line without a break until its end: every byte in the file, in one line,
+    // soon; the view shows its first 16 KiB and answers meanwhile.
+    void bigLineReachesFile()
+    {
+        QTemporaryDir folder;
+        useWebManagerScript(folder, "seq 1 7300000 | tr -d '\\n'\nprintf '\\nafter\\n'\n");
+        QByteArray line;
+        line.reserve(50 * 1000 * 1000);
+        for (int i = 1; i <= 7300000; ++i) {
+            line += QByteArray::number(i);
+        }
+        const QString logFile = folder.filePath(u"log.txt"_s);
+        Options::setEnableWebManagerLogFile(true);
+        MainWindow window;
+        auto *ui = MainWindowTestAccess::bareUi(window);
+        ui->showLog->setChecked(true);
+        MainWindowTestAccess::currentLogFile(window) = logFile;
+
+        QElapsedTimer sinceTick;
+        qint64 longestGap = 0;
+        QTimer ticks;
+        ticks.setInterval(10);
+        connect(&ticks, &QTimer::timeout, &ticks, [&]() {
+            longestGap = std::max(longestGap, sinceTick.restart());
+        });
+        QElapsedTimer clock;
+        clock.start();
+        MainWindowTestAccess::startWebManager(window);
+        MainWindowTestAccess::statusTimer(window).stop();
+        sinceTick.start();
+        ticks.start();
+        // Only the file's end is read meanwhile, so that the test holds up nothing.
+        const auto fileEnd = [&logFile]() {
+            QFile file(logFile);
+            return file.open(QIODevice::ReadOnly) && file.seek(qMax<qint64>(0, file.size() - 7)) ? file.readAll() : QByteArray();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(fileEnd(), QByteArray("\nafter\n"), 30000);
+        ticks.stop();
+        qInfo() << line.size() << "bytes in the file after" << clock.elapsed() << "ms; longest wait of the event loop" << longestGap << "ms";
+        const QByteArray written = readFile(logFile);
+        QVERIFY(written.contains(QByteArray(QByteArray("\n") + line + "\nafter\n")));
+        // A few tens of milliseconds on a busy machine, in a debug build.
+        QVERIFY2(longestGap < 500, qPrintable(QString::number(longestGap)));
+
+        // The view is filled a moment later.
+        const auto lineAndNext = [ui]() {
+            QTextBlock block = ui->webManagerLog->document()->firstBlock();
+            while (block.isValid() && !block.text().startsWith(u"12345678910"_s)) {
+                block = block.next();
+            }
+            return block.isValid() ? QStringList{block.text(), block.next().text()} : QStringList();
+        };
+        const QString shown = QString::fromLatin1(line.left(maximumLogViewParagraphLength));
+        QTRY_COMPARE(
+            lineAndNext(),
+            QStringList({shown + u" … %1 more bytes in the log file"_s.arg(QLocale().toString(line.size() - maximumLogViewParagraphLength)), u"after"_s}));
+        MainWindowTestAccess::stopWebManager(window);
+        Options::setEnableWebManagerLogFile(false);
     }
 
     void statusRequestsLeaveEntries_data()
@@ -470,6 +634,34 @@ private Q_SLOTS:
         ui->clearLog->click();
         ui->showLog->setChecked(true);
         QVERIFY(view->toPlainText().isEmpty());
+    }
+
+    // Long paragraphs fill the view to its size, not to its paragraph count; the
+    // newest stay, in order.
+    void viewHoldsBoundedText()
+    {
+        QPlainTextEdit view;
+        view.setMaximumBlockCount(maximumLogViewParagraphs);
+        ManagerLog log(&view);
+        const qsizetype length = maximumLogViewParagraphLength - 10;
+        const int entries = int(maximumLogViewCharacters / length) + 50;
+        for (int i = 0; i < entries; ++i) {
+            log.show(u"%1 "_s.arg(i, 5, 10, QLatin1Char('0')) + QString(length, u'x'));
+            // As a shown view is filled, a few at a time.
+            if (i % 25 == 0) {
+                log.fillView();
+            }
+        }
+        log.fillView();
+        QTextDocument *document = view.document();
+        QVERIFY(document->characterCount() <= maximumLogViewCharacters);
+        QVERIFY(document->characterCount() > maximumLogViewCharacters - 2 * maximumLogViewParagraphLength);
+        const int first = document->firstBlock().text().left(5).toInt();
+        QVERIFY(first > 0);
+        QCOMPARE(document->blockCount(), entries - first);
+        for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next()) {
+            QCOMPARE(block.text().left(5).toInt(), first + block.blockNumber());
+        }
     }
 
     void lineBreaksEscaped_data()

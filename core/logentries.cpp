@@ -4,12 +4,15 @@
 #include "logentries.h"
 #include "webmanagerapi.h"
 
+#include <KLocalizedString>
+
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QStringTokenizer>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace
@@ -71,6 +74,125 @@ qsizetype paragraphCount(QStringView text)
         count += text.count(QChar::ParagraphSeparator);
     }
     return count;
+}
+
+// How many bytes at the end of the text begin a character that is not complete.
+qsizetype incompleteCharacterAtEnd(const QByteArray &text)
+{
+    qsizetype start = text.size() - 1;
+    while (start >= 0 && text.size() - start < 4 && (uchar(text.at(start)) & 0xc0) == 0x80) {
+        --start;
+    }
+    if (start < 0) {
+        return 0;
+    }
+    const uchar lead = uchar(text.at(start));
+    const qsizetype length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+    const qsizetype present = text.size() - start;
+    return present < length ? present : 0;
+}
+
+// Whether test holds for any of the units: in blocks without branches, which the
+// compiler makes into vector instructions, as a burst of output is long and holds
+// none.
+template<typename Unit, typename Test>
+bool anyOf(const Unit *units, qsizetype size, Test test)
+{
+    constexpr qsizetype block = 64;
+    qsizetype at = 0;
+    for (; at + block <= size; at += block) {
+        unsigned found = 0;
+        for (qsizetype i = 0; i < block; ++i) {
+            found |= test(units[at + i]);
+        }
+        if (found) {
+            return true;
+        }
+    }
+    for (; at < size; ++at) {
+        if (test(units[at])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a line of the text, the first one going on after `column` characters, is
+// longer than maximumLength.
+bool hasLineLongerThan(const QString &text, qsizetype column, qsizetype maximumLength)
+{
+    if (column + text.size() <= maximumLength) {
+        return false;
+    }
+    qsizetype lineStart = -column;
+    for (qsizetype from = 0;;) {
+        const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), from);
+        if ((lineEnd < 0 ? text.size() : lineEnd) - lineStart > maximumLength) {
+            return true;
+        }
+        if (lineEnd < 0) {
+            return false;
+        }
+        from = lineStart = lineEnd + 1;
+    }
+}
+
+// A control character that the view shows as U+FFFD: C0 but tab (line ends are
+// paragraphs), DEL and C1.
+bool isViewControl(char16_t c)
+{
+    return (c < 0x20 && c != u'\t') || (c >= 0x7f && c <= 0x9f);
+}
+
+// How many bytes the text takes in the log file (logFileText); each half of a pair
+// takes two.
+qsizetype logFileSize(QStringView text)
+{
+    qsizetype size = 0;
+    for (const char16_t *at = text.utf16(), *end = at + text.size(); at != end; ++at) {
+        const char16_t c = *at;
+        if (c < 0x20 || c == 0x7f) {
+            size += c == u'\t' || c == u'\n' ? 1 : 4;
+        } else if (c < 0x80) {
+            size += 1;
+        } else if (c <= 0x9f) {
+            size += 6;
+        } else if (c < 0x800 || QChar::isSurrogate(c)) {
+            size += 2;
+        } else {
+            size += 3;
+        }
+    }
+    return size;
+}
+
+// Where the paragraph that goes on at `from` ends, as the view counts paragraphs.
+qsizetype paragraphEnd(const QString &text, qsizetype from)
+{
+    qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+    if (end < 0) {
+        end = text.size();
+    }
+    const qsizetype separator = text.indexOf(QChar::ParagraphSeparator, from);
+    return separator >= 0 && separator < end ? separator : end;
+}
+
+// White space goes at both ends, but not where the text is inside a long line.
+QString trimmedWhereLinesEnd(const QString &text, bool startsInsideLine, bool endsInsideLine)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    if (!startsInsideLine) {
+        while (begin < end && text.at(begin).isSpace()) {
+            ++begin;
+        }
+    }
+    if (!endsInsideLine) {
+        while (end > begin && text.at(end - 1).isSpace()) {
+            --end;
+        }
+    }
+    return begin == 0 && end == text.size() ? text : text.sliced(begin, end - begin);
 }
 
 // Where the paragraph after the first `count` ones starts.
@@ -148,28 +270,86 @@ QString escapedLineBreaks(const QString &text)
     return escaped;
 }
 
+QByteArray logFileText(const QString &entry)
+{
+    QByteArray text = entry.toUtf8();
+    // C0 and DEL are single bytes in UTF-8, never part of another character; C1
+    // control characters are 0xc2 and a byte from 0x80 to 0x9f.
+    const uchar *const bytes = reinterpret_cast<const uchar *>(text.constData());
+    const auto isC1 = [&text, bytes](qsizetype at) {
+        return bytes[at] == 0xc2 && at + 1 < text.size() && bytes[at + 1] <= 0x9f;
+    };
+    const auto needsEscape = [bytes, &isC1](qsizetype at) {
+        const uchar byte = bytes[at];
+        return (byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0x7f || (byte == 0xc2 && isC1(at));
+    };
+    const auto mayNeedEscape = [](uchar byte) -> unsigned {
+        return (unsigned(byte < 0x20) & unsigned(byte != '\t') & unsigned(byte != '\n')) | unsigned(byte == 0x7f) | unsigned(byte == 0xc2);
+    };
+    if (!anyOf(bytes, text.size(), mayNeedEscape)) {
+        return text;
+    }
+    QByteArray escaped;
+    escaped.reserve(text.size() + 64);
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (!needsEscape(at)) {
+            escaped.append(text.at(at));
+        } else if (isC1(at)) {
+            ++at;
+            escaped.append("\\u00").append(QByteArray::number(uchar(text.at(at)), 16));
+        } else {
+            escaped.append("\\x").append(QByteArray::number(uchar(text.at(at)), 16).rightJustified(2, '0'));
+        }
+    }
+    return escaped;
+}
+
 QString processOutputLogEntry(const QByteArray &output)
 {
     return QString::fromUtf8(output.trimmed());
 }
 
+QString processOutputLogEntry(const OutputLines::Piece &piece)
+{
+    const QByteArray &bytes = piece.bytes;
+    qsizetype begin = 0;
+    qsizetype end = bytes.size();
+    if (!piece.startsInsideLine) {
+        while (begin < end && std::isspace(uchar(bytes.at(begin)))) {
+            ++begin;
+        }
+    }
+    if (!piece.endsInsideLine) {
+        while (end > begin && std::isspace(uchar(bytes.at(end - 1)))) {
+            --end;
+        }
+    }
+    return QString::fromUtf8(QByteArrayView(bytes).sliced(begin, end - begin));
+}
+
 bool isStatusRequestLine(QStringView line, const QList<QHostAddress> &ownAddresses)
 {
+    // uvicorn: INFO:     client:port - "request line" code reason
     // BaseHTTPRequestHandler.log_request: client - - [date] "request line" code size
     // The endpoints are the poll's own, so that the filter follows them.
-    static const QRegularExpression access(QStringLiteral(R"(^(\S+) - - \[[^\]]*\] "GET (%1|%2|%3) HTTP/\d(\.\d)?" 200 \S+\s*$)")
-                                               .arg(QRegularExpression::escape(QLatin1String(WebManagerClient::serverStatusPath)),
-                                                    QRegularExpression::escape(QLatin1String(WebManagerClient::profilesPath)),
-                                                    QRegularExpression::escape(QLatin1String(WebManagerClient::runningDriversPath))));
+    static const QRegularExpression access(
+        QStringLiteral(R"re(^(?:INFO:\s+\[?(\S+?)\]?:\d+ - |(\S+) - - \[[^\]]*\] )"GET (?:%1|%2|%3) HTTP/\d(?:\.\d)?" 200 \S+\s*$)re")
+            .arg(QRegularExpression::escape(QLatin1String(WebManagerClient::serverStatusPath)),
+                 QRegularExpression::escape(QLatin1String(WebManagerClient::profilesPath)),
+                 QRegularExpression::escape(QLatin1String(WebManagerClient::runningDriversPath))));
     const QRegularExpressionMatch match = access.matchView(line);
     if (!match.hasMatch()) {
         return false;
     }
-    // Another machine polling the same endpoints is worth seeing.
-    const QHostAddress client(match.captured(1));
-    return client.isLoopback() || std::any_of(ownAddresses.cbegin(), ownAddresses.cend(), [&client](const QHostAddress &own) {
-               return own.isEqual(client, QHostAddress::TolerantConversion);
-           });
+    // The poll comes from the address it asks, or from the loopback one that a
+    // "localhost" resolves to. Any other client is worth seeing, another loopback
+    // address too: another program on this machine.
+    const QHostAddress client(match.hasCaptured(1) ? match.captured(1) : match.captured(2));
+    const auto isClient = [&client](const QHostAddress &address) {
+        return address.isEqual(client, QHostAddress::TolerantConversion);
+    };
+    return isClient(QHostAddress(QHostAddress::LocalHost)) || isClient(QHostAddress(QHostAddress::LocalHostIPv6))
+        || std::any_of(ownAddresses.cbegin(), ownAddresses.cend(), isClient);
 }
 
 bool mayHoldStatusRequestLines(QByteArrayView output)
@@ -177,15 +357,19 @@ bool mayHoldStatusRequestLines(QByteArrayView output)
     return output.contains(statusRequestMark);
 }
 
-std::optional<QString> withoutStatusRequestLines(const QString &entry, const QList<QHostAddress> &ownAddresses)
+std::optional<QString> withoutStatusRequestLines(const QString &entry, const QList<QHostAddress> &ownAddresses, bool startsInsideLine, bool endsInsideLine)
 {
     if (!entry.contains(QLatin1StringView(statusRequestMark))) {
         return entry;
     }
     QStringList kept;
     bool removed = false;
+    const qsizetype lastLine = entry.count(QLatin1Char('\n'));
+    qsizetype index = 0;
     for (const QStringView line : QStringTokenizer(entry, QLatin1Char('\n'))) {
-        if (isStatusRequestLine(line, ownAddresses)) {
+        const bool partOfLongLine = (index == 0 && startsInsideLine) || (index == lastLine && endsInsideLine);
+        ++index;
+        if (!partOfLongLine && isStatusRequestLine(line, ownAddresses)) {
             removed = true;
         } else {
             kept.append(line.toString());
@@ -194,39 +378,132 @@ std::optional<QString> withoutStatusRequestLines(const QString &entry, const QLi
     if (!removed) {
         return entry;
     }
-    // Only blanks left beside them are no entry either.
-    QString rest = kept.join(QLatin1Char('\n')).trimmed();
-    if (rest.isEmpty()) {
+    // Only blanks left beside them are no entry either; a piece of a long line is.
+    const QString rest = trimmedWhereLinesEnd(kept.join(QLatin1Char('\n')), startsInsideLine, endsInsideLine);
+    if (rest.isEmpty() && !startsInsideLine && !endsInsideLine) {
         return std::nullopt;
     }
     return rest;
 }
 
-std::optional<QByteArray> OutputLines::add(const QByteArray &output)
+std::optional<OutputLines::Piece> OutputLines::add(const QByteArray &output)
 {
     held += output;
     qsizetype end = held.lastIndexOf('\n') + 1;
+    bool endsInsideLine = false;
     if (held.size() - end > holdLimit) {
-        // An open line this long goes as it is.
-        end = held.size();
+        // An open line this long goes on in pieces, cut between characters.
+        end = held.size() - incompleteCharacterAtEnd(held);
+        endsInsideLine = true;
     }
     if (end == 0) {
         return std::nullopt;
     }
+    Piece piece;
+    piece.startsInsideLine = lineOpen;
+    piece.endsInsideLine = endsInsideLine;
     if (end == held.size()) {
-        return takeAll();
+        piece.bytes = std::exchange(held, QByteArray());
+    } else {
+        piece.bytes = held.left(end);
+        held.remove(0, end);
     }
-    QByteArray lines = held.left(end);
-    held.remove(0, end);
-    return lines;
+    lineOpen = endsInsideLine;
+    return piece;
 }
 
-std::optional<QByteArray> OutputLines::takeAll()
+std::optional<OutputLines::Piece> OutputLines::takeAll()
 {
     if (held.isEmpty()) {
         return std::nullopt;
     }
-    return std::exchange(held, QByteArray());
+    Piece piece;
+    piece.bytes = std::exchange(held, QByteArray());
+    piece.startsInsideLine = std::exchange(lineOpen, false);
+    return piece;
+}
+
+LogViewParagraphs::LogViewParagraphs(qsizetype maximumLength)
+    : maximumLength(maximumLength)
+{
+}
+
+LogViewParagraphs::Part LogViewParagraphs::add(const QString &entry, bool joinsOpenParagraph, bool leavesParagraphOpen)
+{
+    Part part;
+    qsizetype column = 0;
+    if (open && joinsOpenParagraph) {
+        part.joins = true;
+        column = shown;
+    } else {
+        if (open && hiddenBytes > 0) {
+            // Another entry comes between the pieces of a long line: its paragraph ends.
+            part.joins = true;
+            part.text = note() + QLatin1Char('\n');
+        }
+        hiddenBytes = 0;
+    }
+    open = false;
+
+    // Most entries are shown as they are: found in quick passes.
+    const auto viewControl = [](char16_t c) -> unsigned {
+        return (unsigned(c < 0x20) & unsigned(c != u'\t') & unsigned(c != u'\n')) | unsigned(char16_t(c - 0x7f) <= 0x20);
+    };
+    if (hiddenBytes == 0 && !anyOf(reinterpret_cast<const char16_t *>(entry.utf16()), entry.size(), viewControl)
+        && !hasLineLongerThan(entry, column, maximumLength)) {
+        part.text += entry;
+        if (leavesParagraphOpen) {
+            open = true;
+            const qsizetype lastBreak = std::max(entry.lastIndexOf(QLatin1Char('\n')), entry.lastIndexOf(QChar::ParagraphSeparator));
+            shown = lastBreak < 0 ? column + entry.size() : entry.size() - lastBreak - 1;
+        }
+        return part;
+    }
+
+    part.text.reserve(part.text.size() + std::min(entry.size(), qsizetype(64 * 1024)));
+    for (qsizetype i = 0; i < entry.size(); ++i) {
+        const QChar c = entry.at(i);
+        if (c == QLatin1Char('\n') || c == QChar::ParagraphSeparator) {
+            if (hiddenBytes > 0) {
+                part.text += note();
+                hiddenBytes = 0;
+            }
+            part.text += c;
+            column = 0;
+            continue;
+        }
+        // A character of two halves is shown whole or not at all.
+        if (column >= maximumLength || (c.isHighSurrogate() && column + 1 >= maximumLength)) {
+            // The rest of the paragraph is counted in one go: it can be long.
+            column = maximumLength;
+            const qsizetype end = paragraphEnd(entry, i);
+            hiddenBytes += logFileSize(QStringView(entry).sliced(i, end - i));
+            i = end - 1;
+            continue;
+        }
+        part.text += isViewControl(c.unicode()) ? QChar(QChar::ReplacementCharacter) : c;
+        ++column;
+    }
+    if (leavesParagraphOpen) {
+        open = true;
+        shown = column;
+    } else if (hiddenBytes > 0) {
+        part.text += note();
+        hiddenBytes = 0;
+    }
+    return part;
+}
+
+void LogViewParagraphs::clear()
+{
+    open = false;
+    shown = 0;
+    hiddenBytes = 0;
+}
+
+QString LogViewParagraphs::note() const
+{
+    return QLatin1Char(' ') + i18np("… %1 more byte in the log file", "… %1 more bytes in the log file", hiddenBytes);
 }
 
 LogViewBacklog::LogViewBacklog(qsizetype limit, qsizetype byteLimit)
@@ -235,8 +512,23 @@ LogViewBacklog::LogViewBacklog(qsizetype limit, qsizetype byteLimit)
 {
 }
 
-void LogViewBacklog::append(const QString &entry)
+void LogViewBacklog::append(const QString &entry, bool joins)
 {
+    if (joins) {
+        // The first paragraph goes on with the last one, waiting or in the view.
+        const qsizetype next = nextParagraph(entry, 0);
+        qsizetype headEnd = next < 0 ? entry.size() : next - 1;
+        if (next >= 2 && entry.at(next - 2) == QLatin1Char('\r') && entry.at(next - 1) == QLatin1Char('\n')) {
+            --headEnd;
+        }
+        const QStringView head = QStringView(entry).first(headEnd);
+        (entries.empty() ? viewJoin : entries.back().text) += head;
+        bytes += head.size() * qsizetype(sizeof(QChar));
+        if (next >= 0) {
+            append(entry.sliced(next));
+        }
+        return;
+    }
     const qsizetype count = paragraphCount(entry);
     entries.push_back({entry, count});
     total += count;
@@ -269,6 +561,9 @@ LogViewBacklog::Text LogViewBacklog::take()
 {
     Text result;
     result.replacesView = dropped;
+    // Dropped, what it would have joined goes from the view too.
+    result.join = dropped ? QString() : viewJoin;
+    result.hasParagraphs = !entries.empty();
     if (oldestSkipped > 0) {
         QString &oldest = entries.front().text;
         oldest.remove(0, afterParagraphs(oldest, oldestSkipped));
@@ -296,6 +591,7 @@ void LogViewBacklog::clear()
     bytes = 0;
     oldestSkipped = 0;
     dropped = false;
+    viewJoin.clear();
 }
 
 LogFileWriter::LogFileWriter(qsizetype backlogLimit, int retryInterval, qsizetype backlogByteLimit)
@@ -305,17 +601,24 @@ LogFileWriter::LogFileWriter(qsizetype backlogLimit, int retryInterval, qsizetyp
 {
 }
 
-LogFileWriter::Change LogFileWriter::write(const QString &path, const QString &entry)
+LogFileWriter::Change LogFileWriter::write(const QString &path, const QString &entry, bool joinsOpenLine, bool leavesLineOpen)
 {
     // The converted text has room for the line end: no second copy.
-    QByteArray line = entry.toUtf8();
-    line.append('\n');
+    QByteArray line = logFileText(entry);
+    if (!leavesLineOpen) {
+        line.append('\n');
+    }
     if (path != currentPath) {
+        endOpenLine();
         file.close();
         currentPath = path;
         // A new file gets what waited for the old one at once.
         sinceFailure.invalidate();
     }
+    if (lineOpen && !joinsOpenLine) {
+        line.prepend('\n');
+    }
+    lineOpen = leavesLineOpen;
     if (failing && sinceFailure.isValid() && sinceFailure.elapsed() < retryInterval) {
         keep(std::move(line));
         return Change::None;
@@ -339,6 +642,7 @@ LogFileWriter::Change LogFileWriter::write(const QString &path, const QString &e
 
 void LogFileWriter::close()
 {
+    endOpenLine();
     file.close();
     failing = false;
 }
@@ -353,6 +657,14 @@ LogFileWriter::Change LogFileWriter::retry()
         return Change::None;
     }
     return recover();
+}
+
+void LogFileWriter::endOpenLine()
+{
+    // With something waiting, the line end comes after it, in whichever file.
+    if (lineOpen && backlog.empty() && file.isOpen() && file.write("\n", 1) == 1) {
+        lineOpen = false;
+    }
 }
 
 bool LogFileWriter::open()

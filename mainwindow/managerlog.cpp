@@ -8,6 +8,9 @@
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace
 {
@@ -38,7 +41,9 @@ ManagerLog::ManagerLog(QPlainTextEdit *view, QObject *parent)
 
 void ManagerLog::show(const QString &entry)
 {
-    viewBacklog.append(entry);
+    const LineEnds ends = lineEnds(entry);
+    const LogViewParagraphs::Part part = viewParagraphs.add(entry, ends.joinsOpenLine, ends.leavesLineOpen);
+    viewBacklog.append(part.text, part.joins);
     if (!viewFill.isActive() && view && view->isVisible()) {
         // Whatever else arrives in this pass of the event loop joins it; in a burst,
         // everything that arrives until a fill is due.
@@ -58,18 +63,47 @@ void ManagerLog::fillView()
     if (pending.replacesView) {
         view->clear();
     }
-    view->appendPlainText(pending.text);
+    if (!pending.join.isEmpty()) {
+        QTextCursor end(view->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(pending.join);
+    }
+    if (pending.hasParagraphs) {
+        view->appendPlainText(pending.text);
+    }
+    // The oldest paragraphs go, as they do beyond the view's paragraph count.
+    QTextDocument *document = view->document();
+    const qsizetype excess = document->characterCount() - maximumLogViewCharacters;
+    if (excess > 0) {
+        const QTextBlock lastGone = document->findBlock(int(excess));
+        if (lastGone.next().isValid()) {
+            QTextCursor oldest(document);
+            oldest.setPosition(lastGone.next().position(), QTextCursor::KeepAnchor);
+            oldest.removeSelectedText();
+        }
+    }
     sinceFill.start();
 }
 
 void ManagerLog::clearView()
 {
     viewBacklog.clear();
+    viewParagraphs.clear();
 }
 
 void ManagerLog::write(const QString &path, const QString &entry)
 {
-    report(fileWriter.write(path, entry));
+    const LineEnds ends = lineEnds(entry);
+    report(fileWriter.write(path, entry, ends.joinsOpenLine, ends.leavesLineOpen));
+}
+
+ManagerLog::LineEnds ManagerLog::lineEnds(const QString &entry) const
+{
+    // The same text, not only an equal one: the window's own entries never join.
+    if (pieceInFlight && entry.constData() == pieceInFlight->entry.constData() && entry.size() == pieceInFlight->entry.size()) {
+        return pieceInFlight->ends;
+    }
+    return {};
 }
 
 void ManagerLog::closeFile()
@@ -118,7 +152,7 @@ void ManagerLog::addProcessOutput(QProcess *process, const QByteArray &output, b
     }
     showStatusRequests = showStatus;
     ownAddresses = addresses;
-    const std::optional<QByteArray> complete = outputLines.add(output);
+    const std::optional<OutputLines::Piece> complete = outputLines.add(output);
     passOn(complete);
     if (!outputLines.isHolding()) {
         outputPause.stop();
@@ -134,19 +168,26 @@ void ManagerLog::endProcessOutput()
     passOn(outputLines.takeAll());
 }
 
-void ManagerLog::passOn(const std::optional<QByteArray> &output)
+void ManagerLog::passOn(const std::optional<OutputLines::Piece> &piece)
 {
-    if (!output) {
+    if (!piece) {
         return;
     }
-    const QString entry = processOutputLogEntry(*output);
-    if (showStatusRequests || !mayHoldStatusRequestLines(*output)) {
-        Q_EMIT processOutputEntry(entry);
+    const LineEnds ends{piece->startsInsideLine, piece->endsInsideLine};
+    std::optional<QString> entry = processOutputLogEntry(*piece);
+    if (!showStatusRequests && mayHoldStatusRequestLines(piece->bytes)) {
+        entry = withoutStatusRequestLines(*entry, ownAddresses, ends.joinsOpenLine, ends.leavesLineOpen);
+    }
+    if (!entry) {
         return;
     }
-    if (const std::optional<QString> kept = withoutStatusRequestLines(entry, ownAddresses)) {
-        Q_EMIT processOutputEntry(*kept);
+    if (!ends.joinsOpenLine && !ends.leavesLineOpen) {
+        Q_EMIT processOutputEntry(*entry);
+        return;
     }
+    pieceInFlight = PieceInFlight{std::move(*entry), ends};
+    Q_EMIT processOutputEntry(pieceInFlight->entry);
+    pieceInFlight.reset();
 }
 
 bool ManagerLog::eventFilter(QObject *watched, QEvent *event)

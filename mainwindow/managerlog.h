@@ -41,7 +41,9 @@ public:
     void closeFile();
 
     // Output of the web manager: entries come out through processOutputEntry, without
-    // the status requests from ownAddresses unless showStatusRequests.
+    // the status requests from ownAddresses unless showStatusRequests. A line too long
+    // to hold comes out in pieces: while processOutputEntry is emitted for one, show()
+    // and write() of that entry make it go on with the line in the view and the file.
     void addProcessOutput(QProcess *process, const QByteArray &output, bool showStatusRequests, const QList<QHostAddress> &ownAddresses);
     // Logs what is held of the output, complete or not.
     void endProcessOutput();
@@ -58,15 +60,30 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void passOn(const std::optional<QByteArray> &output);
+    void passOn(const std::optional<OutputLines::Piece> &piece);
     void report(LogFileWriter::Change change);
+    struct LineEnds
+    {
+        bool joinsOpenLine = false;
+        bool leavesLineOpen = false;
+    };
+    // How the entry meets the lines before and after it: only a piece being passed on
+    // goes on with another.
+    LineEnds lineEnds(const QString &entry) const;
 
     QPointer<QPlainTextEdit> view;
+    LogViewParagraphs viewParagraphs;
     LogViewBacklog viewBacklog;
     QTimer viewFill;
     QElapsedTimer sinceFill;
 
     OutputLines outputLines;
+    struct PieceInFlight
+    {
+        QString entry;
+        LineEnds ends;
+    };
+    std::optional<PieceInFlight> pieceInFlight;
     QTimer outputPause;
     QPointer<QProcess> outputSource;
     bool showStatusRequests = false;
