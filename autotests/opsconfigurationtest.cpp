@@ -102,7 +102,7 @@ public:
     explicit OpenPage(MainWindow *window)
         : dialog(new KConfigDialog(nullptr, QStringLiteral("x"), Options::self()))
     {
-        page = new OpsConfiguration(window);
+        page = new OpsConfiguration;
         dialog->addPage(page, QStringLiteral("Configuration Options"));
         dialog->show();
     }

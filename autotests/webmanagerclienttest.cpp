@@ -7,6 +7,8 @@
 #include "testenvironment.h"
 #include "testhelpers.h"
 
+#include <KStatusNotifierItem>
+
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -810,6 +812,46 @@ private Q_SLOTS:
         QVERIFY(!watch.note(true, false, start + 94s));
         QVERIFY(!watch.note(true, false, start + 123s));
         QVERIFY(watch.note(true, false, start + 124s));
+    }
+    // The own web manager runs but stops answering: after the silence its indicator and
+    // the tray say so, and "Online" comes back with its next answer.
+    void silentWebManagerReadsNotAnswering()
+    {
+        const auto silence = WebManagerClient::silentIndicatorTime;
+        const QString program = ExternalPrograms::systemIndiWeb;
+        const auto restore = qScopeGuard([&]() {
+            WebManagerClient::silentIndicatorTime = silence;
+            ExternalPrograms::systemIndiWeb = program;
+            qunsetenv("FAKE_INDI_WEB_EXIT");
+        });
+        WebManagerClient::silentIndicatorTime = 1500ms;
+        ExternalPrograms::systemIndiWeb = QStringLiteral(AUTOTESTS_SOURCE_DIR "/fakes/fake-indi-web.sh");
+        qputenv("FAKE_INDI_WEB_EXIT", "wait");
+        window.reset();
+        window = std::make_unique<MainWindow>();
+        MainWindowTestAccess::settle(*window);
+        Access::statusTimer(*window).stop();
+        fake->serveRunning("Simulators", {});
+        Access::startWebManager(*window);
+        QVERIFY(Access::webManagerStarted(*window));
+        Access::statusTimer(*window).stop();
+        MainWindowTestAccess::refreshStatus(*window);
+        QCOMPARE(ui()->statusDisplay->text(), QStringLiteral("Online"));
+
+        fake->misbehave(FakeWebManager::Misbehaviour::NeverFinish);
+        Access::statusTimer(*window).start();
+        QTRY_COMPARE_WITH_TIMEOUT(ui()->statusDisplay->text(), QStringLiteral("Not answering"), 8000);
+        QCOMPARE(ui()->statusDisplay->styleSheet(), QStringLiteral("QLineEdit {background-color: orange;}"));
+        QCOMPARE(Access::managerStatusAction(*window)->text(), QStringLiteral("Manager: Not answering"));
+        auto *tray = window->findChild<KStatusNotifierItem *>();
+        QVERIFY(tray);
+        QVERIFY2(tray->toolTipSubTitle().contains(QStringLiteral("INDI Web Manager: Not answering")), qPrintable(tray->toolTipSubTitle()));
+
+        fake->misbehave(FakeWebManager::Misbehaviour::None);
+        QTRY_COMPARE_WITH_TIMEOUT(ui()->statusDisplay->text(), QStringLiteral("Online"), 5000);
+        QVERIFY(!tray->toolTipSubTitle().contains(QStringLiteral("Not answering")));
+        Access::statusTimer(*window).stop();
+        Access::stopWebManager(*window);
     }
 };
 

@@ -134,7 +134,7 @@ void Observatory::refresh()
     tickURL = webManagerURL();
     tickFailed = false;
     statusAnswered = false;
-    fetch(WebManagerClient::serverStatusPath, [this](bool answered, const QJsonDocument &status) {
+    fetch(WebManagerClient::serverStatusPath, [this](bool answered, bool, const QJsonDocument &status) {
         statusAnswered = answered;
         QString activeProfile;
         const bool running = answered && readServerStatus(status, activeProfile);
@@ -142,33 +142,53 @@ void Observatory::refresh()
         if (answered) {
             noteServerRunning(running, activeProfile);
         }
-        fetch(WebManagerClient::profilesPath, [this, running, activeProfile](bool profilesAnswered, const QJsonDocument &profiles) {
-            tickProfiles = profilesAnswered ? profiles : QJsonDocument();
+        fetch(WebManagerClient::profilesPath, [this, running, activeProfile](bool profilesAnswered, bool unchanged, const QJsonDocument &profiles) {
+            // What the same answer said last time is still true.
+            if (!profilesAnswered) {
+                tickProfiles = {};
+            } else if (!unchanged) {
+                tickProfiles = {readProfiles(profiles), readProfilePorts(profiles)};
+            }
             if (!running) {
                 endTick(false, activeProfile, {});
                 return;
             }
-            fetch(WebManagerClient::runningDriversPath, [this, activeProfile](bool driversAnswered, const QJsonDocument &list) {
-                QString drivers;
-                const bool listed = driversAnswered && readRunningDrivers(list, drivers);
-                endTick(true, activeProfile, listed ? drivers.split(QLatin1Char('\n')) : QStringList());
+            fetch(WebManagerClient::runningDriversPath, [this, activeProfile](bool driversAnswered, bool unchanged, const QJsonDocument &list) {
+                if (!driversAnswered) {
+                    tickDrivers.clear();
+                } else if (!unchanged) {
+                    QString drivers;
+                    tickDrivers = readRunningDrivers(list, drivers) ? drivers.split(QLatin1Char('\n')) : QStringList();
+                }
+                endTick(true, activeProfile, tickDrivers);
             });
         });
     });
 }
 
-void Observatory::fetch(const char *path, const std::function<void(bool, const QJsonDocument &)> &read)
+void Observatory::fetch(const char *path, const std::function<void(bool, bool, const QJsonDocument &)> &read)
 {
     const QUrl url(tickURL + QLatin1StringView(path));
-    requests->get(url, tickDeadline, tick, [this, url, read](const RequestAnswer &answer) {
+    requests->get(url, tickDeadline, tick, [this, url, key = QByteArray(path), read](const RequestAnswer &answer) {
+        // The same bytes as last time: the same document, not parsed again.
+        const auto last = lastAnswers.constFind(key);
+        if (answer.outcome == RequestAnswer::Outcome::Finished && !answer.failed && last != lastAnswers.cend() && last->body == answer.body) {
+            read(true, true, last->document);
+            return;
+        }
         QJsonDocument document;
         QString failure;
         const bool answered = readJsonAnswer(answer, url, document, failure);
         tickFailed = tickFailed || !answered;
+        if (answered) {
+            lastAnswers.insert(key, {answer.body, document});
+        } else {
+            lastAnswers.remove(key);
+        }
         if (!failure.isEmpty()) {
             logRequestFailure(failure);
         }
-        read(answered, document);
+        read(answered, false, document);
     });
 }
 
@@ -183,7 +203,8 @@ void Observatory::endTick(bool running, const QString &activeProfile, const QStr
     next.polled = true;
     next.serverRunning = running;
     next.activeProfile = activeProfile;
-    next.profiles = readProfiles(tickProfiles);
+    next.profiles = tickProfiles.names;
+    next.profilePorts = tickProfiles.ports;
     next.drivers = drivers;
     // A tick answered in part is shown as one not answered at all: the views then never
     // tell of different states, and nothing of an older tick outlives a failure.
@@ -191,12 +212,11 @@ void Observatory::endTick(bool running, const QString &activeProfile, const QStr
         next.serverRunning = false;
         next.activeProfile.clear();
         next.profiles.clear();
+        next.profilePorts.clear();
         next.drivers.clear();
-        tickProfiles = QJsonDocument();
-    }
-    next.profilePorts.clear();
-    for (const QString &profile : std::as_const(next.profiles)) {
-        next.profilePorts.append(readProfilePort(tickProfiles, profile));
+        tickProfiles = {};
+        tickDrivers.clear();
+        lastAnswers.clear();
     }
 
     if (requestErrors.endTick() && started) {
@@ -237,7 +257,9 @@ void Observatory::setManagerOffline()
         tick->deleteLater();
         tick = nullptr;
     }
-    tickProfiles = QJsonDocument();
+    tickProfiles = {};
+    tickDrivers.clear();
+    lastAnswers.clear();
     pollTimer.stop();
     publish(ObservatoryState());
 }
@@ -272,6 +294,11 @@ void Observatory::checkWebManagerOnline(const std::function<void(bool)> &done)
 
 void Observatory::startServer(const QString &profile)
 {
+    // A name with a lone surrogate would go out as another name.
+    if (!profile.isValidUtf16()) {
+        Q_EMIT logEntry(i18n("INDI: A profile name that is not valid text was not sent to the INDI Web Manager"));
+        return;
+    }
     serverWatch.startRequested();
     const QUrl base(webManagerURL());
     const QByteArray target = base.path(QUrl::FullyEncoded).toLatin1() + WebManagerClient::startCommandTarget(profile);
@@ -570,22 +597,25 @@ void Observatory::stopBeforeExit()
         return;
     }
     cancelRestart();
-    // The event loop has ended: what is left is done here, within a bounded time.
-    QList<ChildProcesses::Process> leftOvers;
+    // The event loop has ended: what is left is done here, within a bounded time. The web
+    // manager's grace and that of what it started run side by side.
+    QList<ChildProcesses::Process> ended;
     if (process) {
         process->disconnect(this);
-        leftOvers = ChildProcesses::family(process->processId());
+        const QList<ChildProcesses::Process> leftOvers = ChildProcesses::family(process->processId());
+        QElapsedTimer sinceTerminate;
+        sinceTerminate.start();
         if (process->state() != QProcess::NotRunning) {
             process->terminate();
-            if (!process->waitForFinished(int(stopGrace.count()))) {
-                process->kill();
-                process->waitForFinished(int(stopGrace.count()));
-            }
+        }
+        ended = ChildProcesses::end(distinct(leftOvers), ChildProcesses::endGrace);
+        if (process->state() != QProcess::NotRunning && !process->waitForFinished(int(std::max<qint64>(0, stopGrace.count() - sinceTerminate.elapsed())))) {
+            process->kill();
+            process->waitForFinished(1000);
         }
     }
-    leftOvers += ChildProcesses::family(0);
-    const QList<ChildProcesses::Process> ended = ChildProcesses::end(distinct(leftOvers), ChildProcesses::endGrace);
-    for (const ChildProcesses::Process &left : ended) {
+    ended += ChildProcesses::end(ChildProcesses::family(0), ChildProcesses::endGrace);
+    for (const ChildProcesses::Process &left : std::as_const(ended)) {
         Q_EMIT logEntry(leftOverEndedText(left.pid, left.name));
     }
     started = false;

@@ -9,6 +9,7 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QJsonDocument>
 #include <QObject>
 #include <QPointer>
@@ -164,7 +165,9 @@ private:
     void restoreProfile();
     void noteServerRunning(bool running, const QString &activeProfile);
     void logRequestFailure(const QString &line);
-    void fetch(const char *path, const std::function<void(bool, const QJsonDocument &)> &read);
+    // One request of the tick; read learns whether it was answered, and whether with the
+    // same bytes as the last time.
+    void fetch(const char *path, const std::function<void(bool, bool, const QJsonDocument &)> &read);
     void endTick(bool running, const QString &activeProfile, const QStringList &drivers);
     void publish(const ObservatoryState &next);
 
@@ -188,7 +191,20 @@ private:
     QString tickURL;
     bool tickFailed = false;
     bool statusAnswered = false;
-    QJsonDocument tickProfiles;
+    // What this tick's answers said, kept while the answers stay the same.
+    struct Profiles
+    {
+        QStringList names;
+        QStringList ports;
+    };
+    Profiles tickProfiles;
+    QStringList tickDrivers;
+    struct Answer
+    {
+        QByteArray body;
+        QJsonDocument document;
+    };
+    QHash<QByteArray, Answer> lastAnswers;
     WebManagerClient::RequestErrorLog requestErrors;
     WebManagerClient::SilenceWatch statusSilence;
     WebManagerClient::SilenceWatch indicatorSilence{WebManagerClient::silentIndicatorTime};

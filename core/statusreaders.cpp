@@ -54,6 +54,16 @@ QString readProfilePort(const QJsonDocument &document, const QString &profileNam
     return {};
 }
 
+QStringList readProfilePorts(const QJsonDocument &document)
+{
+    QStringList ports;
+    const QJsonArray answer = document.array();
+    for (const QJsonValue &profile : answer) {
+        ports.append(QString::number(profile.toObject().value(QLatin1String("port")).toInt(0)));
+    }
+    return ports;
+}
+
 bool readRunningDrivers(const QJsonDocument &document, QString &drivers)
 {
     const QJsonArray answer = document.array();

@@ -25,6 +25,10 @@ QStringList readProfiles(const QJsonDocument &document);
 // when there is no such profile.
 QString readProfilePort(const QJsonDocument &document, const QString &profileName);
 
+// The answer to "/api/profiles": the port of each profile, in the order of
+// readProfiles(), read as readProfilePort() reads it.
+QStringList readProfilePorts(const QJsonDocument &document);
+
 // The answer to "/api/server/drivers": the label of each running driver (its name
 // when the label is empty), one per line; a line break within a label becomes a blank. Returns false and leaves drivers alone when
 // no driver is listed.

@@ -101,7 +101,8 @@ void OutputTail::add(const QString &text)
         const qsizetype cut = end > 0 ? text.lastIndexOf(QLatin1Char('\n'), end - 1) : -1;
         const QStringView line = QStringView(text).sliced(cut + 1, end - cut - 1);
         if (!line.trimmed().isEmpty()) {
-            newest.prepend(line.toString());
+            // The log file has all of a long line; what is kept here is shown again.
+            newest.prepend(line.size() > maximumLineLength ? line.left(maximumLineLength) + QStringLiteral("…") : line.toString());
         }
         if (cut < 0) {
             break;

@@ -74,6 +74,9 @@ private:
 class OutputTail
 {
 public:
+    // How much of a line is kept: the start of a longer one.
+    static constexpr qsizetype maximumLineLength = 4096;
+
     explicit OutputTail(int maximumLines = 15);
     void add(const QString &text);
     QStringList lines() const;

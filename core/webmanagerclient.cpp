@@ -13,6 +13,7 @@
 
 namespace WebManagerClient
 {
+std::chrono::milliseconds silentIndicatorTime{10000};
 std::chrono::milliseconds requestTimeout{5000};
 
 QByteArray startCommandTarget(const QString &profile)

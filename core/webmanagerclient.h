@@ -20,8 +20,8 @@ constexpr qint64 maximumAnswerSize = 4 * 1024 * 1024;
 
 // How long our own web manager may leave the status unanswered before we say so.
 constexpr std::chrono::seconds notAnsweringTime{30};
-// How long before its indicator says that it does not answer.
-constexpr std::chrono::seconds silentIndicatorTime{10};
+// How long before its indicator says that it does not answer. A variable for the tests.
+extern std::chrono::milliseconds silentIndicatorTime;
 
 // The request target of the start command: the profile name is one path segment,
 // percent-encoded, so that "/", "?", "#" and "%" in it change neither the path nor
@@ -55,7 +55,7 @@ class SilenceWatch
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit SilenceWatch(std::chrono::seconds after = notAnsweringTime)
+    explicit SilenceWatch(std::chrono::milliseconds after = notAnsweringTime)
         : after(after)
     {
     }
@@ -70,7 +70,7 @@ public:
     }
 
 private:
-    std::chrono::seconds after;
+    std::chrono::milliseconds after;
     std::optional<Clock::time_point> silentSince;
     bool reported = false;
 };

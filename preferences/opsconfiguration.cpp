@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "opsconfiguration.h"
+#include "installation.h"
 
 #include "externalprograms.h"
 #include "gscfolder.h"
 #include "installprogressdialog.h"
-#include "mainwindow.h"
 #include "messagebox.h"
 #include "options.h"
 #include "themecolours.h"
@@ -57,15 +57,14 @@ QAction *notFoundIcon(QLineEdit *field)
 }
 }
 
-OpsConfiguration::OpsConfiguration(MainWindow *mainWindow)
+OpsConfiguration::OpsConfiguration()
     : QWidget(nullptr)
-    , mainWindow(mainWindow)
     , ui(new Ui::OpsConfiguration)
 {
     ui->setupUi(this);
     defaultBoxes = DefaultBoxes(this);
 
-    setIndiwebStatusDisplay(mainWindow->indiWebInstalled());
+    setIndiwebStatusDisplay(Installation::indiWebInstalled());
     setGSCStatusDisplay(gscInstalled());
 
     connect(ui->installRequirements, &QPushButton::clicked, this, &OpsConfiguration::slotSetupINDIWeb);
@@ -137,11 +136,11 @@ void OpsConfiguration::slotSetupINDIWeb()
         showMessage(i18n("Please click apply after changing the INDI Web Manager VENV Path before installing."));
         return;
     }
-    if (mainWindow->indiWebInstalled()) {
+    if (Installation::indiWebInstalled()) {
         showMessage(i18n("INDI Web is already installed in the Selected Virtual Environment."));
         return;
     }
-    if (!mainWindow->pythonInstalled()) {
+    if (!Installation::pythonInstalled()) {
         showMessage(
             i18n("Your system needs to have Python installed.  Please install python using your system package manager, an official Python Installer, or "
                  "homebrew, and update the System Python Setting above."));
@@ -177,7 +176,7 @@ void OpsConfiguration::slotSetupINDIWeb()
     }
 
     // On a failure the step's output stays in view behind the messages.
-    if (!mainWindow->venvPythonInstalled()) {
+    if (!Installation::venvPythonInstalled()) {
         showMessage(i18n("The installation of the Virtual Environment for INDI WebManager has failed.  Here is the error information: "));
         MessageBox::warning(messageTitle, process.errorString());
         closeProgress();
@@ -185,7 +184,7 @@ void OpsConfiguration::slotSetupINDIWeb()
     }
     showPathState(ui->kcfg_INDIWebVENVPath, true);
 
-    if (!mainWindow->pipInstalled()) {
+    if (!Installation::pipInstalled()) {
         showMessage(i18n("Cannot find pip in your INDIWeb Manager VENV Directory. Please install pip, or put a symlink to pip in there."));
         closeProgress();
         return;
@@ -202,7 +201,7 @@ void OpsConfiguration::slotSetupINDIWeb()
         return;
     }
 
-    if (mainWindow->indiWebInstalled()) {
+    if (Installation::indiWebInstalled()) {
         closeProgress();
         updateIndiwebInstallationStatus();
     } else {
@@ -218,7 +217,7 @@ bool OpsConfiguration::gscInstalled()
 
 void OpsConfiguration::updateIndiwebInstallationStatus()
 {
-    setIndiwebStatusDisplay(mainWindow->indiWebInstalled());
+    setIndiwebStatusDisplay(Installation::indiWebInstalled());
 }
 
 void OpsConfiguration::updateGSCInstallationStatus()

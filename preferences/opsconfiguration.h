@@ -9,7 +9,6 @@
 
 #include <QWidget>
 
-class MainWindow;
 class QLineEdit;
 
 // The style sheet of a path field: the colour scheme's positive or negative text colour,
@@ -33,9 +32,8 @@ class OpsConfiguration : public QWidget
     Q_OBJECT
 
 public:
-    // The page asks mainWindow whether things are installed; it does not own it. The page
-    // itself starts without a parent: the dialog adopts it.
-    explicit OpsConfiguration(MainWindow *mainWindow);
+    // The page starts without a parent: the dialog adopts it.
+    OpsConfiguration();
     ~OpsConfiguration() override;
 
     // "Installed" on green or "Incomplete" on red.
@@ -54,7 +52,6 @@ private Q_SLOTS:
     void updateFromCheckBoxes();
 
 private:
-    MainWindow *mainWindow;
     Ui::OpsConfiguration *ui;
     DefaultBoxes defaultBoxes;
 };

@@ -55,7 +55,7 @@ void openPreferencesDialog(MainWindow *window, const std::function<void()> &appl
     page->setIcon(QIcon(QStringLiteral(":/media/images/indi_logo.png")));
     letPageScroll(managerPage);
 
-    auto *configurationPage = new OpsConfiguration(window);
+    auto *configurationPage = new OpsConfiguration;
     page = dialog->addPage(configurationPage, i18n("Configuration Options"), QString(), QString());
     page->setIcon(glyphIcon(QStringLiteral("configure"), usesDarkIcons(window)));
     letPageScroll(configurationPage);

@@ -4,6 +4,8 @@
 #include "logentries.h"
 #include "../indiwebsample.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -159,6 +161,46 @@ private Q_SLOTS:
         const LogViewParagraphs::Part part = paragraphs.add(entry);
         QCOMPARE(part.text, shown);
         QVERIFY(!part.joins);
+    }
+    // Two failures of the file, each mended: the second keeps everything and does not
+    // report the first one's losses again; a new path is written at once, while the
+    // old one still fails.
+    void fileFailsTwiceAndMends()
+    {
+        QTemporaryDir scratch;
+        const QString folder = scratch.filePath(QStringLiteral("logs"));
+        const QString path = folder + QStringLiteral("/log.txt");
+        const auto readLines = [](const QString &file) {
+            QFile log(file);
+            return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+        };
+        // Two entries wait at most; no retry comes by itself within the test.
+        LogFileWriter writer(2, 60000);
+
+        // First: three entries while it fails, one of them lost.
+        QCOMPARE(writer.write(path, QStringLiteral("a1")), LogFileWriter::Change::Failed);
+        QCOMPARE(writer.write(path, QStringLiteral("a2")), LogFileWriter::Change::None);
+        QCOMPARE(writer.write(path, QStringLiteral("a3")), LogFileWriter::Change::None);
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(writer.retry(), LogFileWriter::Change::Recovered);
+        QCOMPARE(writer.dropped(), 1);
+        QCOMPARE(readLines(path), (QStringList{QStringLiteral("a2"), QStringLiteral("a3")}));
+
+        // Second: within the limit, nothing lost and none reported.
+        QVERIFY(QDir(folder).removeRecursively());
+        QCOMPARE(writer.write(path, QStringLiteral("b1")), LogFileWriter::Change::Failed);
+        QCOMPARE(writer.write(path, QStringLiteral("b2")), LogFileWriter::Change::None);
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(writer.retry(), LogFileWriter::Change::Recovered);
+        QCOMPARE(writer.dropped(), 0);
+        QCOMPARE(readLines(path), (QStringList{QStringLiteral("b1"), QStringLiteral("b2")}));
+
+        // A new path while the old one fails gets what waited, and the entry, at once.
+        QVERIFY(QDir(folder).removeRecursively());
+        QCOMPARE(writer.write(path, QStringLiteral("c1")), LogFileWriter::Change::Failed);
+        const QString other = scratch.filePath(QStringLiteral("other.txt"));
+        QCOMPARE(writer.write(other, QStringLiteral("c2")), LogFileWriter::Change::Recovered);
+        QCOMPARE(readLines(other), (QStringList{QStringLiteral("c1"), QStringLiteral("c2")}));
     }
 };
 

@@ -299,6 +299,18 @@ private Q_SLOTS:
         QCOMPARE(ticks.size(), 0);
         QCOMPARE(core.state(), ObservatoryState());
     }
+    // A name that is not valid UTF-16 would go out as another name: it is refused.
+    void profileNameWithLoneSurrogateIsRefused()
+    {
+        fake->serveStopped();
+        Observatory core;
+        QSignalSpy lines(&core, &Observatory::logEntry);
+        core.startServer(QStringLiteral("Rig") + QChar(0xD800));
+        QVERIFY(ObservatoryTestAccess::settle(core));
+        QVERIFY(fake->paths("POST").isEmpty());
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first().first().toString(), QStringLiteral("INDI: A profile name that is not valid text was not sent to the INDI Web Manager"));
+    }
 };
 
 QTEST_GUILESS_MAIN(WebManagerRequestsTest)
