@@ -433,6 +433,7 @@ private Q_SLOTS:
         MainWindowTestAccess::settle(window);
         beat.stop();
 
+        qInfo("stopped in %lld ms, the event loop's longest wait %lld ms", took, longestGap);
         QCOMPARE_LE(took, 1500 + 1000);
         QCOMPARE_LT(longestGap, 500);
         expectOffline(window);

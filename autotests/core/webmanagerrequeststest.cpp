@@ -271,6 +271,7 @@ private Q_SLOTS:
         QCOMPARE(ticks.size(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(ticks.size(), 1, 5000);
         const qint64 took = clock.elapsed();
+        qInfo("the tick ended after %lld ms", took);
         QCOMPARE_GE(took, testTimeout.count() - 50);
         QCOMPARE_LE(took, qint64(testTimeout.count() * 1.3));
         QCOMPARE_GE(timerTicks, 10);
