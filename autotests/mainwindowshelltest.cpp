@@ -403,7 +403,7 @@ private Q_SLOTS:
 
         // The tray's "Show App Window" brings it back.
         TrayPresence::setOverride(true);
-        window.bringToFront();
+        MainWindowTestAccess::bringToFront(window);
         QTRY_VERIFY(!window.isMinimized());
         QVERIFY(window.isVisible());
     }
@@ -737,7 +737,7 @@ private Q_SLOTS:
         MainWindow window;
 
         MainWindowTestAccess::settle(window);
-        QCOMPARE(window.indiWebInstalled(), installed);
+        QCOMPARE(MainWindowTestAccess::indiWebInstalled(window), installed);
         QCOMPARE(indiWebExecutable(venv), systemFile ? system : venv + QStringLiteral("/bin/indi-web"));
 
         ExternalPrograms::systemIndiWeb = savedSystem;

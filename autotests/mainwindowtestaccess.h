@@ -191,6 +191,22 @@ struct MainWindowTestAccess
         window.updateSettings();
         settle(window);
     }
+    static void bringToFront(MainWindow &window)
+    {
+        window.bringToFront();
+    }
+    static bool indiWebInstalled(MainWindow &window)
+    {
+        return window.indiWebInstalled();
+    }
+    static QString webManagerURL(MainWindow &window)
+    {
+        return window.webManagerURL();
+    }
+    static QString indiServerAddress(MainWindow &window, const QString &port)
+    {
+        return window.indiServerAddress(port);
+    }
     static void showPreferences(MainWindow &window)
     {
         window.showPreferences();

@@ -158,8 +158,8 @@ private Q_SLOTS:
         QFETCH(QString, serverAddress);
         Options::setManagerHostNameOrIP(host);
         Options::setManagerPortNumber(port);
-        QCOMPARE(window->webManagerURL(), managerUrl);
-        QCOMPARE(window->indiServerAddress(QStringLiteral("7624")), serverAddress);
+        QCOMPARE(MainWindowTestAccess::webManagerURL(*window), managerUrl);
+        QCOMPARE(MainWindowTestAccess::indiServerAddress(*window, QStringLiteral("7624")), serverAddress);
     }
 
     void post_data()

@@ -699,7 +699,8 @@ private Q_SLOTS:
         // Stopped behind the program's back, as another client of the web manager may.
         QNetworkAccessManager network;
         QEventLoop loop;
-        QNetworkReply *reply = network.post(QNetworkRequest(QUrl(window.webManagerURL() + QLatin1StringView(WebManagerClient::stopPath))), QByteArray());
+        QNetworkReply *reply
+            = network.post(QNetworkRequest(QUrl(MainWindowTestAccess::webManagerURL(window) + QLatin1StringView(WebManagerClient::stopPath))), QByteArray());
         connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
         reply->deleteLater();

@@ -45,26 +45,11 @@ public:
     explicit MainWindow(QWidget *parent = nullptr, bool startHidden = false, KDBusService *service = nullptr);
     ~MainWindow() override;
 
-    // Another start of the program asked for this window: show it, in front.
-    void bringToFront();
-    // Every later start of the program hands over to this window through the service.
-    void followSecondStarts(KDBusService &service);
-
     // What the window knows and drives.
     Observatory &observatory()
     {
         return *core;
     }
-
-    // Plain existence tests on the stored settings.
-    bool pythonInstalled();
-    bool indiWebInstalled();
-    bool venvPythonInstalled();
-    bool pipInstalled();
-
-    // The address of the web manager, and of the INDI server of a port.
-    QString webManagerURL();
-    QString indiServerAddress(const QString &port);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -88,6 +73,21 @@ private Q_SLOTS:
 
 private:
     friend struct MainWindowTestAccess;
+
+    // Another start of the program asked for this window: show it, in front.
+    void bringToFront();
+    // Every later start of the program hands over to this window through the service.
+    void followSecondStarts(KDBusService &service);
+
+    // Plain existence tests on the stored settings.
+    bool pythonInstalled();
+    bool indiWebInstalled();
+    bool venvPythonInstalled();
+    bool pipInstalled();
+
+    // The address of the web manager, and of the INDI server of a port.
+    QString webManagerURL();
+    QString indiServerAddress(const QString &port);
 
     // Status indicators: field text, style sheet, tray text and icon together.
     void setINDIServerIndicator(bool online);
