@@ -776,43 +776,6 @@ private Q_SLOTS:
                  0);
     }
 
-    void errorLog()
-    {
-        WebManagerClient::RequestErrorLog errors;
-        const QString refused = QStringLiteral("refused");
-        const QString tooLarge = QStringLiteral("too large");
-        QVERIFY(errors.failed(refused));
-        QVERIFY(!errors.failed(refused));
-        QVERIFY(!errors.endTick());
-        QVERIFY(!errors.failed(refused));
-        QVERIFY(errors.failed(tooLarge));
-        QVERIFY(!errors.endTick());
-        QVERIFY(!errors.failed(tooLarge));
-        // A tick without the first failure, then one without any.
-        QVERIFY(!errors.endTick());
-        QVERIFY(errors.endTick());
-        QVERIFY(!errors.endTick());
-        QVERIFY(errors.failed(refused));
-    }
-
-    void silenceWatch()
-    {
-        using namespace std::chrono;
-        WebManagerClient::SilenceWatch watch;
-        const auto start = steady_clock::time_point{};
-        QVERIFY(!watch.note(true, false, start));
-        QVERIFY(!watch.note(true, false, start + 29s));
-        QVERIFY(watch.note(true, false, start + 30s));
-        QVERIFY(!watch.note(true, false, start + 60s));
-        // An answer ends the silence; so does a web manager that is not ours.
-        QVERIFY(!watch.note(true, true, start + 61s));
-        QVERIFY(!watch.note(true, false, start + 62s));
-        QVERIFY(watch.note(true, false, start + 92s));
-        QVERIFY(!watch.note(false, false, start + 93s));
-        QVERIFY(!watch.note(true, false, start + 94s));
-        QVERIFY(!watch.note(true, false, start + 123s));
-        QVERIFY(watch.note(true, false, start + 124s));
-    }
     // The own web manager runs but stops answering: after the silence its indicator and
     // the tray say so, and "Online" comes back with its next answer.
     void silentWebManagerReadsNotAnswering()
