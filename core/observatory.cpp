@@ -168,6 +168,10 @@ void Observatory::refresh()
 
 void Observatory::fetch(const char *path, const std::function<void(bool, bool, const QJsonDocument &)> &read)
 {
+    // Gone offline while the answer before was read: the tick is over.
+    if (!tick) {
+        return;
+    }
     const QUrl url(tickURL + QLatin1StringView(path));
     requests->get(url, tickDeadline, tick, [this, url, key = QByteArray(path), read](const RequestAnswer &answer) {
         // The same bytes as last time: the same document, not parsed again.
