@@ -10,10 +10,12 @@
 
 #include <memory>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 
 class ObservatoryTest : public QObject
@@ -36,6 +38,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         environment = std::make_unique<CoreTestEnvironment>();
+        // As the program is: what the web manager leaves becomes its own.
+        QVERIFY(ChildProcesses::becomeSubreaper());
         environment->replace(ExternalPrograms::systemIndiWeb, QStringLiteral(AUTOTESTS_SOURCE_DIR "/fakes/fake-indi-web.sh"));
         qputenv("FAKE_INDI_WEB_EXIT", "wait");
     }
@@ -75,6 +79,65 @@ private Q_SLOTS:
         QVERIFY(ObservatoryTestAccess::settle(core));
         QVERIFY(!core.webManagerStarted());
         ::kill(pid_t(left), SIGKILL);
+    }
+    // A web manager and the child it left both ignore SIGTERM: the stop ends both within
+    // the grace and a second, the event loop runs all along, and the state follows.
+    void stubbornWebManagerStops()
+    {
+        qputenv("FAKE_INDI_WEB_EXIT", "stubborn");
+        const auto restore = qScopeGuard([]() {
+            qputenv("FAKE_INDI_WEB_EXIT", "wait");
+        });
+        Observatory core;
+        QSignalSpy entries(&core, &Observatory::logEntry);
+        QSignalSpy outputs(&core, &Observatory::outputReceived);
+        QSignalSpy changes(&core, &Observatory::stateChanged);
+        core.startWebManager();
+        QTRY_VERIFY(core.webManagerStarted());
+        QVERIFY(core.state().managerStarted);
+        QCOMPARE(changes.size(), 1);
+        const QString childLine = QStringLiteral("fake web manager child ");
+        qint64 child = 0;
+        QTRY_VERIFY([&]() {
+            for (const QList<QVariant> &output : std::as_const(outputs)) {
+                const QString text = QString::fromUtf8(output.at(1).toByteArray());
+                if (const qsizetype at = text.indexOf(childLine); at >= 0) {
+                    child = text.mid(at + childLine.size()).section(QLatin1Char('\n'), 0, 0).toLongLong();
+                }
+            }
+            return child > 0;
+        }());
+        const qint64 manager = core.webManagerProcess()->processId();
+
+        qint64 longestGap = 0;
+        QElapsedTimer sinceBeat;
+        QTimer beat;
+        beat.setInterval(10);
+        connect(&beat, &QTimer::timeout, this, [&]() {
+            longestGap = std::max(longestGap, sinceBeat.restart());
+        });
+        QElapsedTimer clock;
+        clock.start();
+        sinceBeat.start();
+        beat.start();
+        bool stopped = false;
+        core.stopWebManager([&stopped]() {
+            stopped = true;
+        });
+        QVERIFY(!stopped);
+        QTRY_VERIFY_WITH_TIMEOUT(stopped, 5000);
+        const qint64 took = clock.elapsed();
+        beat.stop();
+
+        QCOMPARE_LE(took, 1500 + 1000);
+        QCOMPARE_LT(longestGap, 500);
+        QVERIFY(!ChildProcesses::isRunning(manager));
+        QVERIFY(!ChildProcesses::isRunning(child));
+        QVERIFY(!core.webManagerStarted());
+        QCOMPARE(core.state(), ObservatoryState());
+        const QStringList lines = texts(entries);
+        QCOMPARE(lines.last(), QStringLiteral("INDI Web Manager Shut down successfully."));
+        QVERIFY(lines.contains(leftOverEndedText(child, QStringLiteral("sleep"))));
     }
 };
 
