@@ -55,6 +55,11 @@ public:
     {
         return *core;
     }
+    // Every entry of the log passes through it.
+    ManagerLog *log() const
+    {
+        return managerLog;
+    }
 
     // Plain existence tests on the stored settings.
     bool pythonInstalled();
