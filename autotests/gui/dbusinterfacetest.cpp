@@ -15,6 +15,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -169,6 +170,67 @@ private Q_SLOTS:
         window.hide();
         QVERIFY(call(QStringLiteral("ShowWindow")).type() == QDBusMessage::ReplyMessage);
         QTRY_VERIFY(window.isVisible());
+    }
+
+    // telvanectl's commands that go through the running program, and what it says
+    // when nothing holds the name.
+    void telvanectlThroughTheBus()
+    {
+        MainWindow window;
+        MainWindowTestAccess::settle(window);
+        DBusInterface interface(&window);
+        Q_EMIT MainWindowTestAccess::core(window).logEntry(QStringLiteral("first"));
+        Q_EMIT MainWindowTestAccess::core(window).logEntry(QStringLiteral("second"));
+        const auto run = [](QProcess &program, const QStringList &arguments) {
+            program.start(QStringLiteral(TELVANECTL_EXECUTABLE), arguments);
+        };
+        const auto ended = [](QProcess &program) {
+            return QTest::qWaitFor(
+                [&program]() {
+                    return program.state() == QProcess::NotRunning;
+                },
+                10000);
+        };
+
+        QProcess recent;
+        run(recent, {QStringLiteral("log"), QStringLiteral("--lines"), QStringLiteral("1")});
+        QVERIFY(ended(recent));
+        QCOMPARE(recent.exitCode(), 0);
+        const QList<QByteArray> lines = recent.readAllStandardOutput().trimmed().split('\n');
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.constFirst().endsWith("second"), lines.constFirst().constData());
+
+        // Followed: the new entries as they come, until the program's name goes.
+        QProcess follow;
+        run(follow, {QStringLiteral("log"), QStringLiteral("--follow"), QStringLiteral("--lines"), QStringLiteral("0")});
+        QVERIFY(follow.waitForStarted());
+        QByteArray followed;
+        QVERIFY(QTest::qWaitFor(
+            [&]() {
+                // Once it listens, which it shows by nothing; an entry each time round.
+                Q_EMIT MainWindowTestAccess::core(window).logEntry(QStringLiteral("later"));
+                followed += follow.readAllStandardOutput();
+                return followed.contains("later");
+            },
+            10000));
+
+        QProcess manager;
+        run(manager, {QStringLiteral("manager"), QStringLiteral("stop")});
+        QVERIFY(ended(manager));
+        QCOMPARE(manager.exitCode(), 0);
+        QTRY_VERIFY(!MainWindowTestAccess::webManagerStarted(window));
+
+        QVERIFY(QDBusConnection::sessionBus().unregisterService(QLatin1String(ScriptBus::service)));
+        const auto registerAgain = qScopeGuard([]() {
+            QDBusConnection::sessionBus().registerService(QLatin1String(ScriptBus::service));
+        });
+        QVERIFY(ended(follow));
+        QCOMPARE(follow.exitCode(), 0);
+        QProcess notRunning;
+        run(notRunning, {QStringLiteral("manager"), QStringLiteral("start")});
+        QVERIFY(ended(notRunning));
+        QCOMPARE(notRunning.exitCode(), 1);
+        QVERIFY2(notRunning.readAllStandardError().contains("Telvane is not running"), "the message names the cause");
     }
 
     // The program's own web manager, started and stopped by a script, with the log
