@@ -26,6 +26,8 @@ enum class Server {
 };
 
 const QByteArray telescope = FakeWebManager::driver("Telescope Simulator", "indi_simulator_telescope");
+// A label that a path would take for a step: sent encoded, past the network layer.
+const QByteArray dot = FakeWebManager::driver(".", "indi_simulator_ccd");
 }
 
 class TelvanectlTest : public QObject
@@ -95,8 +97,10 @@ private Q_SLOTS:
         QTest::newRow("status stopped") << Server::Stopped << args("status|--json") << 3 << QByteArrayList{R"("server":"stopped")", R"("manager":"online")"}
                                         << QByteArrayList();
         QTest::newRow("profiles") << Server::Stopped << args("profiles|--json") << 0 << QByteArrayList{R"(["Simulators"])"} << QByteArrayList();
-        QTest::newRow("drivers") << Server::Running << args("drivers|--json") << 0
-                                 << QByteArrayList{R"([{"connected":null,"label":"Telescope Simulator","restarts":0,"state":"running"}])"} << QByteArrayList();
+        QTest::newRow("drivers")
+            << Server::Running << args("drivers|--json") << 0
+            << QByteArrayList{R"([{"connected":null,"label":"Telescope Simulator","restarts":0,"state":"running"},{"connected":null,"label":".")"}
+            << QByteArrayList();
         QTest::newRow("start") << Server::StartsWhenAsked << args("start|Simulators") << 0 << QByteArrayList()
                                << QByteArrayList{"/api/server/start/Simulators"};
         QTest::newRow("start, already running") << Server::Running << args("start|Simulators") << 0 << QByteArrayList() << QByteArrayList();
@@ -109,6 +113,10 @@ private Q_SLOTS:
         QTest::newRow("stop, wait runs out") << Server::Running << args("stop|--wait|1") << 124 << QByteArrayList() << QByteArrayList{"/api/server/stop"};
         QTest::newRow("restart-driver") << Server::Running << args("restart-driver|Telescope Simulator") << 0 << QByteArrayList()
                                         << QByteArrayList{"/api/drivers/restart/Telescope%20Simulator"};
+        QTest::newRow("restart-driver, label a step") << Server::Running << args("restart-driver|.") << 0 << QByteArrayList()
+                                                      << QByteArrayList{"/api/drivers/restart/%2E"};
+        QTest::newRow("restart-driver, refused") << Server::Running << args("restart-driver|.") << 1 << QByteArrayList()
+                                                 << QByteArrayList{"/api/drivers/restart/%2E"};
         QTest::newRow("restart-driver, unknown") << Server::Running << args("restart-driver|CCD Simulator") << 1 << QByteArrayList() << QByteArrayList();
         QTest::newRow("restart-driver, server stopped")
             << Server::Stopped << args("restart-driver|Telescope Simulator") << 1 << QByteArrayList() << QByteArrayList();
@@ -134,8 +142,11 @@ private Q_SLOTS:
 
         FakeWebManager manager;
         const bool running = server == Server::Running || server == Server::StopsWhenAsked;
-        running ? manager.serveRunning("Simulators", {telescope}) : manager.serveStopped();
+        running ? manager.serveRunning("Simulators", {telescope, dot}) : manager.serveStopped();
         manager.setAnswer("POST", "/api/drivers/restart/Telescope%20Simulator", 200, R"({"message":"Driver restarted"})");
+        if (QTest::currentDataTag() != QByteArray("restart-driver, refused")) {
+            manager.setAnswer("POST", "/api/drivers/restart/%2E", 200, R"({"message":"Driver restarted"})");
+        }
         QElapsedTimer clock;
         clock.start();
         const Run result = run(arguments, manager.port(), [&]() {
