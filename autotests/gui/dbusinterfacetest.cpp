@@ -17,6 +17,7 @@
 #include <QDBusPendingReply>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 
 // What a script hears of the program.
@@ -120,6 +121,16 @@ private Q_SLOTS:
         QCOMPARE(answer(QStringLiteral("Profiles")).toStringList(), QStringList{QStringLiteral("Simulators")});
         listener.states.clear();
         listener.entries.clear();
+
+        // A change that scripts are not told of: the port of a profile whose server is
+        // stopped.
+        QSignalSpy coreChanges(&MainWindowTestAccess::core(window), &Observatory::stateChanged);
+        manager.setAnswer("GET", WebManagerClient::profilesPath, 200, R"([{"id":1,"name":"Simulators","port":7625,"autostart":0,"autoconnect":0}])");
+        QTRY_COMPARE_WITH_TIMEOUT(coreChanges.size(), 1, 10000);
+        manager.clearRequests();
+        QTRY_VERIFY_WITH_TIMEOUT(manager.paths("GET").count(WebManagerClient::serverStatusPath) >= 2, 20000);
+        QCOMPARE(listener.states.size(), 0);
+        manager.serveStopped();
 
         QCOMPARE(answer(QStringLiteral("StartServer"), {QStringLiteral("NoSuch")}), QVariant(false));
         QCOMPARE(answer(QStringLiteral("StartServer"), {QStringLiteral("Simulators")}), QVariant(true));
