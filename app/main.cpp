@@ -4,6 +4,7 @@
 #include "askpass.h"
 #include "buildinfo.h"
 #include "childprocesses.h"
+#include "dbusinterface.h"
 #include "links.h"
 #include "mainwindow.h"
 #include "messagebox.h"
@@ -119,6 +120,8 @@ int main(int argc, char *argv[])
     // The service goes in with the window: its start-up waits for answers, and a
     // second start meanwhile must already raise it.
     auto *window = new MainWindow(nullptr, parser.isSet(hidden), &service);
+    // Scripts reach the program at /Telvane under the service's name.
+    new DBusInterface(window);
     window->show();
     // A signal during the window's start-up ends the event loop at once, and the
     // window stops what it started on the way out, as after the tray's Quit.

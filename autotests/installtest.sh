@@ -19,7 +19,7 @@ rm -rf "$prefix"
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
 # No file name here has blanks, so plain word lists will do.
-expected="bin/telvane share/applications/$id.desktop share/metainfo/$id.metainfo.xml
+expected="bin/telvane bin/telvanectl share/applications/$id.desktop share/metainfo/$id.metainfo.xml
 share/icons/hicolor/scalable/apps/$id.svg $plugindir/telvane_plugins/telvane_knotifications.so"
 for size in $sizes; do
     expected="$expected share/icons/hicolor/${size}x${size}/apps/$id.png"
@@ -28,6 +28,7 @@ for file in $expected; do
     [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 [ -x "$prefix/bin/telvane" ] || fail "bin/telvane is not executable"
+[ -x "$prefix/bin/telvanectl" ] || fail "bin/telvanectl is not executable"
 
 # Every PNG has the size its folder names (width and height from the IHDR chunk).
 for size in $sizes; do

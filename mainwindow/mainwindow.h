@@ -45,10 +45,18 @@ public:
     explicit MainWindow(QWidget *parent = nullptr, bool startHidden = false, KDBusService *service = nullptr);
     ~MainWindow() override;
 
+    // Another start of the program, or a script, asked for this window: show it, in front.
+    void bringToFront();
+
     // What the window knows and drives.
     Observatory &observatory()
     {
         return *core;
+    }
+    // Every entry of the log passes through it.
+    ManagerLog *log() const
+    {
+        return managerLog;
     }
 
 protected:
@@ -74,8 +82,6 @@ private Q_SLOTS:
 private:
     friend struct MainWindowTestAccess;
 
-    // Another start of the program asked for this window: show it, in front.
-    void bringToFront();
     // Every later start of the program hands over to this window through the service.
     void followSecondStarts(KDBusService &service);
 

@@ -1,0 +1,60 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#include "scriptstatus.h"
+
+#include <QJsonArray>
+
+QList<DriverReport> driverReports(const ObservatoryState &state)
+{
+    QList<DriverReport> reports;
+    for (const QString &label : state.drivers) {
+        reports.append({label, QStringLiteral("running"), 0, std::nullopt});
+    }
+    return reports;
+}
+
+QString managerReport(const ObservatoryState &state)
+{
+    if (!state.managerStarted) {
+        return QStringLiteral("offline");
+    }
+    return state.managerSilent ? QStringLiteral("not answering") : QStringLiteral("online");
+}
+
+QVariantMap statusReport(const QString &manager, const ObservatoryState &state)
+{
+    QVariantList drivers;
+    const QList<DriverReport> reports = driverReports(state);
+    for (const DriverReport &report : reports) {
+        QVariantMap driver{{QStringLiteral("label"), report.label}, {QStringLiteral("state"), report.state}, {QStringLiteral("restarts"), report.restarts}};
+        // A bus message has no null: an unknown connection is left out.
+        if (report.connected) {
+            driver.insert(QStringLiteral("connected"), *report.connected);
+        }
+        drivers.append(driver);
+    }
+    const QString port = state.serverRunning ? state.portOf(state.activeProfile) : QString();
+    return {{QStringLiteral("manager"), manager},
+            {QStringLiteral("server"), state.serverRunning ? QStringLiteral("running") : QStringLiteral("stopped")},
+            {QStringLiteral("profile"), state.activeProfile},
+            {QStringLiteral("profiles"), state.profiles},
+            {QStringLiteral("address"), port.isEmpty() ? QString() : indiServerAddress(port)},
+            {QStringLiteral("drivers"), drivers}};
+}
+
+QJsonObject statusJson(const QVariantMap &report)
+{
+    QJsonObject json = QJsonObject::fromVariantMap(report);
+    QJsonArray drivers;
+    const QVariantList list = report.value(QStringLiteral("drivers")).toList();
+    for (const QVariant &entry : list) {
+        QJsonObject driver = QJsonObject::fromVariantMap(entry.toMap());
+        if (!driver.contains(QStringLiteral("connected"))) {
+            driver.insert(QStringLiteral("connected"), QJsonValue::Null);
+        }
+        drivers.append(driver);
+    }
+    json.insert(QStringLiteral("drivers"), drivers);
+    return json;
+}

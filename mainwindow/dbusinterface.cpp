@@ -1,0 +1,115 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#include "dbusinterface.h"
+
+#include "mainwindow.h"
+#include "managerlog.h"
+#include "scriptstatus.h"
+#include "telvane1adaptor.h"
+#include "webmanagercommands.h"
+
+#include <QDBusConnection>
+#include <QPointer>
+
+#include <algorithm>
+
+DBusInterface::DBusInterface(MainWindow *window)
+    : QObject(window)
+    , window(window)
+{
+    new Telvane1Adaptor(this);
+    Observatory &core = window->observatory();
+    sentStatus = Status();
+    connect(&core, &Observatory::stateChanged, this, [this]() {
+        // The core's state has more than scripts are told; only their part counts.
+        const QVariantMap status = Status();
+        if (status != sentStatus) {
+            sentStatus = status;
+            Q_EMIT StateChanged(status);
+        }
+    });
+    connect(window->log(), &ManagerLog::entryAdded, this, &DBusInterface::noteEntry);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        bus.registerObject(QLatin1String(ScriptBus::path), this);
+    }
+}
+
+QVariantMap DBusInterface::Status()
+{
+    const ObservatoryState &state = window->observatory().state();
+    return statusReport(managerReport(state), state);
+}
+
+QStringList DBusInterface::Profiles()
+{
+    return window->observatory().state().profiles;
+}
+
+bool DBusInterface::StartServer(const QString &profile)
+{
+    const ObservatoryState &state = window->observatory().state();
+    if (state.serverRunning || !state.profiles.contains(profile)) {
+        return false;
+    }
+    window->observatory().startServer(profile);
+    return true;
+}
+
+bool DBusInterface::StopServer()
+{
+    if (!window->observatory().state().serverRunning) {
+        return false;
+    }
+    window->observatory().stopServer();
+    return true;
+}
+
+bool DBusInterface::RestartDriver(const QString &label)
+{
+    Observatory &core = window->observatory();
+    if (!core.state().drivers.contains(label)) {
+        return false;
+    }
+    // Of the address as it is now set; it goes when answered. A failure is logged as
+    // the core logs those of its own commands.
+    auto *command = new WebManagerCommands(webManagerURL(), this);
+    command->restartDriver(label, [command, core = QPointer<Observatory>(&core)](const QString &failure) {
+        if (core && !failure.isEmpty()) {
+            Q_EMIT core->logEntry(failure);
+        }
+        command->deleteLater();
+    });
+    return true;
+}
+
+void DBusInterface::StartWebManager()
+{
+    window->observatory().startWebManager();
+}
+
+void DBusInterface::StopWebManager()
+{
+    window->observatory().stopWebManager();
+}
+
+void DBusInterface::ShowWindow()
+{
+    window->bringToFront();
+}
+
+QStringList DBusInterface::RecentLog(int count)
+{
+    const qsizetype kept = recentEntries.size();
+    return recentEntries.mid(kept - std::clamp<qsizetype>(count, 0, kept));
+}
+
+void DBusInterface::noteEntry(const QString &entry)
+{
+    recentEntries.append(entry);
+    if (recentEntries.size() > ScriptBus::recentLogSize) {
+        recentEntries.removeFirst();
+    }
+    Q_EMIT LogEntry(entry);
+}
