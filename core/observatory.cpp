@@ -28,6 +28,8 @@ constexpr std::chrono::milliseconds killallTimeout{300};
 // How long the own web manager gets to end on SIGTERM before it is killed, and how
 // long after that before it is given up on.
 constexpr std::chrono::milliseconds stopGrace{1500};
+// At exit, what the web manager left on its way out gets this long after SIGTERM.
+constexpr std::chrono::milliseconds lastSweepGrace{200};
 // A restarted web manager is asked once a second, this often at most, whether it
 // answers, before the profile that ran is started again.
 constexpr int profileTriesMaximum = 30;
@@ -173,7 +175,12 @@ void Observatory::fetch(const char *path, const std::function<void(bool, bool, c
         return;
     }
     const QUrl url(tickURL + QLatin1StringView(path));
-    requests->get(url, tickDeadline, tick, [this, url, key = QByteArray(path), read](const RequestAnswer &answer) {
+    requests->get(url, tickDeadline, tick, [this, url, key = QByteArray(path), read, asked = tick](const RequestAnswer &answer) {
+        // An answer given up on before it went out comes from the event loop: by then
+        // this tick may be over.
+        if (tick != asked) {
+            return;
+        }
         // The same bytes as last time: the same document, not parsed again.
         const auto last = lastAnswers.constFind(key);
         if (answer.outcome == RequestAnswer::Outcome::Finished && !answer.failed && last != lastAnswers.cend() && last->body == answer.body) {
@@ -363,30 +370,31 @@ void Observatory::launch(const std::function<void()> &launched)
 {
     cancelRestart();
     // A start asked for while one is under way is that start.
+    afterLaunch.append(launched);
     if (launching) {
         return;
     }
     launching = true;
-    stopAnyWebManager([this, launched]() {
+    stopAnyWebManager([this]() {
         // What an instance that was killed left behind may hold the INDI server's port:
         // it goes first.
         if (!Supervision::endWhatDeadInstancesLeft) {
-            launchNow(launched);
+            launchNow();
             return;
         }
         ++endings;
         auto *ending = ChildProcesses::Ending::startLeftByDeadInstances(ChildProcesses::endGrace, this);
-        connect(ending, &ChildProcesses::Ending::finished, this, [this, launched](const QList<ChildProcesses::Process> &ended) {
+        connect(ending, &ChildProcesses::Ending::finished, this, [this](const QList<ChildProcesses::Process> &ended) {
             --endings;
             for (const ChildProcesses::Process &left : ended) {
                 Q_EMIT logEntry(leftOverEndedText(left.pid, left.name));
             }
-            launchNow(launched);
+            launchNow();
         });
     });
 }
 
-void Observatory::launchNow(const std::function<void()> &launched)
+void Observatory::launchNow()
 {
     launching = false;
     cancelRestart();
@@ -440,9 +448,7 @@ void Observatory::launchNow(const std::function<void()> &launched)
     next.managerStarted = true;
     publish(next);
     startPolling();
-    if (launched) {
-        launched();
-    }
+    runAll(afterLaunch);
 }
 
 void Observatory::stopAnyWebManager(const std::function<void()> &done)
@@ -476,6 +482,10 @@ void Observatory::stopWebManager(const std::function<void()> &done)
     };
 
     if (started) {
+        // Its end from now on is the stop's, not one to report or restart after.
+        if (process) {
+            disconnect(process, &QProcess::finished, this, &Observatory::managerClosed);
+        }
         const auto endIt = [this, finished]() {
             // The web manager may have ended and asked for a restart meanwhile.
             cancelRestart();
@@ -530,6 +540,8 @@ void Observatory::endForeignWebManagers(const std::function<void()> &then)
 
 void Observatory::cancelRestart()
 {
+    // Also a restart still to be decided once the left-overs have ended.
+    restartPending = false;
     restartTimer.stop();
     profileTimer.stop();
     profileToRestore.clear();
@@ -597,14 +609,17 @@ void Observatory::endLeftOvers(const QList<ChildProcesses::Process> &processes, 
 
 void Observatory::stopBeforeExit()
 {
-    if (!started && !stopping) {
+    const bool ownRuns = started || stopping;
+    // Also what is still being ended after a crash, or before a start.
+    if (!ownRuns && endings == 0) {
         return;
     }
     cancelRestart();
     // The event loop has ended: what is left is done here, within a bounded time. The web
-    // manager's grace and that of what it started run side by side.
+    // manager's grace and that of what it started run side by side; what it leaves on
+    // its way out is given little time.
     QList<ChildProcesses::Process> ended;
-    if (process) {
+    if (process && ownRuns) {
         process->disconnect(this);
         const QList<ChildProcesses::Process> leftOvers = ChildProcesses::family(process->processId());
         QElapsedTimer sinceTerminate;
@@ -618,13 +633,15 @@ void Observatory::stopBeforeExit()
             process->waitForFinished(1000);
         }
     }
-    ended += ChildProcesses::end(ChildProcesses::family(0), ChildProcesses::endGrace);
+    ended += ChildProcesses::end(ChildProcesses::family(0), lastSweepGrace);
     for (const ChildProcesses::Process &left : std::as_const(ended)) {
         Q_EMIT logEntry(leftOverEndedText(left.pid, left.name));
     }
     started = false;
     stopping = false;
-    Q_EMIT logEntry(i18n("INDI Web Manager Shut down successfully."));
+    if (ownRuns) {
+        Q_EMIT logEntry(i18n("INDI Web Manager Shut down successfully."));
+    }
 }
 
 void Observatory::noteOutputEntry(const QString &entry)
@@ -660,9 +677,11 @@ void Observatory::managerEndedUnexpectedly(const QString &reason, const QStringL
     }
     setManagerOffline();
     // Its INDI server and drivers would live on without it, and the next web manager
-    // would adopt a server whose drivers it does not know.
+    // would adopt a server whose drivers it does not know. A start or stop meanwhile
+    // decides instead of the restart.
+    restartPending = true;
     endLeftOvers(ChildProcesses::family(0), [this, profile]() {
-        if (!Options::autoLaunchManager() || started) {
+        if (!std::exchange(restartPending, false) || !Options::autoLaunchManager() || started) {
             return;
         }
         if (!restartPolicy.allowRestart(steadyNow())) {

@@ -154,7 +154,7 @@ private:
     friend struct ObservatoryTestAccess;
 
     void launch(const std::function<void()> &launched = {});
-    void launchNow(const std::function<void()> &launched);
+    void launchNow();
     void cancelRestart();
     void endOwnWebManager(const std::function<void()> &then);
     void endLeftOvers(const QList<ChildProcesses::Process> &processes, const std::function<void()> &then);
@@ -181,6 +181,7 @@ private:
     bool stopping = false;
     QList<std::function<void()>> afterStop;
     bool launching = false;
+    QList<std::function<void()>> afterLaunch;
     // Processes being ended, and a sweep of the foreign ones under way.
     int endings = 0;
     std::function<bool()> askEndForeign;
@@ -213,6 +214,8 @@ private:
     RestartPolicy restartPolicy;
     OutputTail recentOutput;
     QElapsedTimer webManagerClock;
+    // An unexpected end waits for its left-overs to end before the restart is decided.
+    bool restartPending = false;
     QTimer restartTimer;
     QTimer profileTimer;
     QString profileToRestore;

@@ -299,9 +299,11 @@ void MainWindow::decideAtStart(bool managerAlreadyRunning)
 
 MainWindow::~MainWindow()
 {
-    // A web manager still running is killed when the core goes, and by then the window
-    // is half destroyed: nothing of the core may reach it.
+    // A web manager still running is killed when the core goes, which is done here,
+    // while the window is whole; its last output reaches neither the log nor the window.
+    managerLog->disconnect(this);
     core->disconnect(this);
+    delete core;
     delete ui;
 }
 

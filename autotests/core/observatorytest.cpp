@@ -3,6 +3,7 @@
 
 // The supervisor of the own web manager, without a window.
 #include "observatory.h"
+#include "options.h"
 #include "childprocesses.h"
 #include "coretestenvironment.h"
 #include "observatorytestaccess.h"
@@ -138,6 +139,35 @@ private Q_SLOTS:
         const QStringList lines = texts(entries);
         QCOMPARE(lines.last(), QStringLiteral("INDI Web Manager Shut down successfully."));
         QVERIFY(lines.contains(leftOverEndedText(child, QStringLiteral("sleep"))));
+    }
+    // The web manager was killed and what it left is still being ended: a stop asked for
+    // meanwhile is the last word, and no restart follows.
+    void stopWhileLeftOversEndCancelsTheRestart()
+    {
+        qputenv("FAKE_INDI_WEB_EXIT", "stubborn");
+        Options::setAutoLaunchManager(true);
+        environment->replace(Supervision::restartDelay, std::chrono::milliseconds(100));
+        const auto restore = qScopeGuard([]() {
+            qputenv("FAKE_INDI_WEB_EXIT", "wait");
+            Options::setAutoLaunchManager(false);
+        });
+        Observatory core;
+        QSignalSpy entries(&core, &Observatory::logEntry);
+        QSignalSpy outputs(&core, &Observatory::outputReceived);
+        core.startWebManager();
+        QTRY_VERIFY(core.webManagerStarted());
+        // Its child, which ignores SIGTERM, runs.
+        QTRY_VERIFY(!outputs.isEmpty() && QString::fromUtf8(outputs.last().at(1).toByteArray()).contains(QStringLiteral("fake web manager child")));
+        QSignalSpy ended(&core, &Observatory::managerEnded);
+        QVERIFY(::kill(pid_t(core.webManagerProcess()->processId()), SIGKILL) == 0);
+        QTRY_COMPARE(ended.size(), 1);
+        QVERIFY(!core.webManagerStarted());
+
+        core.stopWebManager();
+        QVERIFY(ObservatoryTestAccess::settle(core));
+        QTest::qWait(300);
+        QVERIFY(!core.webManagerStarted());
+        QVERIFY2(texts(entries).filter(QStringLiteral("will be started again")).isEmpty(), qPrintable(texts(entries).join(QLatin1Char('\n'))));
     }
 };
 
