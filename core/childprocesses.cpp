@@ -779,8 +779,10 @@ void OrphanReaper::childEnded()
 
 void OrphanReaper::reapOrphans()
 {
-    const QSet<qint64> waited = descriptorPids();
+    // The children first: one that a QProcess starts after this still has its
+    // descriptor when they are read, so it is never taken for an orphan.
     const QList<Entry> table = childTable();
+    const QSet<qint64> waited = descriptorPids();
     for (const Entry &entry : table) {
         if (entry.zombie && entry.parent == ::getpid() && !waited.contains(entry.pid)) {
             reap(entry.pid);
@@ -791,8 +793,8 @@ void OrphanReaper::reapOrphans()
 void OrphanReaper::check()
 {
     QSet<qint64> zombies;
-    const QSet<qint64> waited = descriptorPids();
     const QList<Entry> table = childTable();
+    const QSet<qint64> waited = descriptorPids();
     for (const Entry &entry : table) {
         if (entry.zombie && entry.parent == ::getpid() && !waited.contains(entry.pid)) {
             zombies.insert(entry.pid);

@@ -53,10 +53,13 @@ bool SilenceWatch::note(bool watched, bool answered, Clock::time_point now)
     if (!watched || answered) {
         silentSince.reset();
         reported = false;
+        // The silence counts from the last answer, not from the first request that got
+        // none, which may have waited its whole time-out.
+        lastAnswer = watched ? std::optional<Clock::time_point>(now) : std::nullopt;
         return false;
     }
     if (!silentSince) {
-        silentSince = now;
+        silentSince = lastAnswer.value_or(now);
     }
     if (reported || now - *silentSince < after) {
         return false;

@@ -60,7 +60,8 @@ public:
     {
     }
 
-    // watched: our own web manager's process runs; answered: its status answered.
+    // watched: our own web manager's process runs; answered: its status answered. The
+    // silence counts from the last answer while watched.
     // True once per silence, when it has lasted long enough.
     bool note(bool watched, bool answered, Clock::time_point now = Clock::now());
     // Whether the silence noted last has lasted long enough.
@@ -72,6 +73,7 @@ public:
 private:
     std::chrono::milliseconds after;
     std::optional<Clock::time_point> silentSince;
+    std::optional<Clock::time_point> lastAnswer;
     bool reported = false;
 };
 }

@@ -363,7 +363,7 @@ void MainWindow::setWebManagerIndicator(bool online, bool answering)
         ui->statusDisplay->setText(i18n("Not answering"));
         ui->statusDisplay->setStyleSheet(silentStyle);
         managerStatusAction->setText(QStringLiteral("Manager: Not answering"));
-        managerStatusAction->setIcon(QIcon(redLight));
+        managerStatusAction->setIcon(trayLightIcon(TrayLight::Amber));
     } else {
         ui->statusDisplay->setText(online ? i18n("Online") : i18n("Offline"));
         ui->statusDisplay->setStyleSheet(online ? onlineStyle : offlineStyle);

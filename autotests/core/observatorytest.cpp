@@ -3,10 +3,10 @@
 
 // The supervisor of the own web manager, without a window.
 #include "observatory.h"
-#include "options.h"
 #include "childprocesses.h"
 #include "coretestenvironment.h"
 #include "observatorytestaccess.h"
+#include "options.h"
 #include "supervision.h"
 
 #include <memory>

@@ -172,6 +172,14 @@ private Q_SLOTS:
         QVERIFY(!watch.note(true, false, start + 94s));
         QVERIFY(!watch.note(true, false, start + 123s));
         QVERIFY(watch.note(true, false, start + 124s));
+
+        // The silence counts from the last answer: a request that waits its whole
+        // time-out before it fails is part of it.
+        WebManagerClient::SilenceWatch indicator(10s);
+        QVERIFY(!indicator.note(true, true, start));
+        QVERIFY(!indicator.note(true, false, start + 6s));
+        QVERIFY(indicator.note(true, false, start + 12s));
+        QVERIFY(indicator.silent());
     }
 };
 
