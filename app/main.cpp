@@ -65,6 +65,7 @@ int main(int argc, char *argv[])
     }
     QuitSignals::catchSignals();
     readFontConfigurationMeanwhile();
+    SecondStart::keepStartupId();
     QApplication app(argc, argv);
     KLocalizedString::setApplicationDomain(QByteArrayLiteral("telvane"));
 

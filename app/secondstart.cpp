@@ -48,12 +48,30 @@ bool SecondStart::nameTaken()
     return bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(serviceName()).value();
 }
 
+namespace
+{
+QByteArray &startupId()
+{
+    static QByteArray id;
+    return id;
+}
+}
+
+void SecondStart::keepStartupId()
+{
+    startupId() = qgetenv("DESKTOP_STARTUP_ID");
+}
+
 void SecondStart::handOver(const QStringList &arguments)
 {
     const QString service = serviceName();
+    // What the first one needs to come to the front: Wayland's token, X11's start-up id.
     QVariantMap platformData;
     if (const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN"); !token.isEmpty()) {
         platformData.insert(QStringLiteral("activation-token"), QString::fromUtf8(token));
+    }
+    if (!startupId().isEmpty()) {
+        platformData.insert(QStringLiteral("desktop-startup-id"), QString::fromUtf8(startupId()));
     }
     // Only the program's own name: the running one comes to the front and the exit code
     // is 0, as KDBusService has it.

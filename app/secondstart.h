@@ -22,4 +22,8 @@ bool nameTaken();
 // and ends the event loop, once it runs, with the exit code for this start: the
 // holder's answer, or 1 after a message box.
 void handOver(const QStringList &arguments);
+
+// Keeps the X11 start-up id that the launcher gave, which the application object takes
+// out of the environment, for handOver(). Called before the application object is made.
+void keepStartupId();
 }
