@@ -5,9 +5,13 @@
 
 #include <KLocalizedString>
 
+#include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -19,6 +23,46 @@ constexpr int outputPauseInterval = 1000;
 // The shortest time between two fills of a shown view: a burst of output is laid
 // out a few times a second, not once for every piece read.
 constexpr qint64 viewFillInterval = 100;
+
+// With thousands of paragraphs a new line moves the slider by less than a pixel:
+// the bar is repainted only when it would look different.
+class LogScrollBar : public QScrollBar
+{
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        if (change == SliderOrientationChange || !painted || looks() != *painted) {
+            QScrollBar::sliderChange(change);
+        }
+    }
+    void paintEvent(QPaintEvent *event) override
+    {
+        painted = looks();
+        QScrollBar::paintEvent(event);
+    }
+
+private:
+    struct Looks
+    {
+        QRect slider;
+        bool atMinimum = false;
+        bool atMaximum = false;
+        bool operator!=(const Looks &other) const
+        {
+            return slider != other.slider || atMinimum != other.atMinimum || atMaximum != other.atMaximum;
+        }
+    };
+    Looks looks() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this), value() == minimum(), value() == maximum()};
+    }
+    std::optional<Looks> painted;
+};
 }
 
 ManagerLog::ManagerLog(QPlainTextEdit *view, QObject *parent)
@@ -26,6 +70,7 @@ ManagerLog::ManagerLog(QPlainTextEdit *view, QObject *parent)
     , view(view)
 {
     view->installEventFilter(this);
+    view->setVerticalScrollBar(new LogScrollBar(Qt::Vertical, view));
     viewFill.setSingleShot(true);
     connect(&viewFill, &QTimer::timeout, this, &ManagerLog::fillView);
 
@@ -69,7 +114,7 @@ void ManagerLog::fillView()
         end.insertText(pending.join);
     }
     if (pending.hasParagraphs) {
-        view->appendPlainText(pending.text);
+        appendParagraphs(pending.text, !pending.replacesView && pending.join.isEmpty());
     }
     // The oldest paragraphs go, as they do beyond the view's paragraph count.
     QTextDocument *document = view->document();
@@ -83,6 +128,27 @@ void ManagerLog::fillView()
         }
     }
     sinceFill.start();
+}
+
+void ManagerLog::appendParagraphs(const QString &text, bool onlyAppended)
+{
+    // The text layout asks for all of the view to be repainted at any change. When
+    // the view follows the end, appending scrolls it, and only the strip that comes
+    // into view needs painting; otherwise it is all repainted, as before.
+    QAbstractTextDocumentLayout *layout = view->document()->documentLayout();
+    const QTextBlock firstShown = view->cursorForPosition(QPoint(0, 0)).block();
+    const QScrollBar *bar = view->verticalScrollBar();
+    const bool blocked = onlyAppended && view->isVisible() && bar->value() == bar->maximum() && !layout->signalsBlocked();
+    if (blocked) {
+        layout->blockSignals(true);
+    }
+    view->appendPlainText(text);
+    if (blocked) {
+        layout->blockSignals(false);
+        if (view->cursorForPosition(QPoint(0, 0)).block() == firstShown) {
+            view->viewport()->update();
+        }
+    }
 }
 
 void ManagerLog::clearView()
