@@ -34,8 +34,23 @@ public:
 protected:
     void sliderChange(SliderChange change) override
     {
-        if (change == SliderOrientationChange || !painted || looks() != *painted) {
+        if (change == SliderOrientationChange) {
             QScrollBar::sliderChange(change);
+            return;
+        }
+        // A new range and then a new value come one after the other: the bar is
+        // compared once both are set.
+        if (!comparing) {
+            comparing = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this]() {
+                    comparing = false;
+                    if (!painted || looks() != *painted) {
+                        update();
+                    }
+                },
+                Qt::QueuedConnection);
         }
     }
     void paintEvent(QPaintEvent *event) override
@@ -62,6 +77,7 @@ private:
         return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this), value() == minimum(), value() == maximum()};
     }
     std::optional<Looks> painted;
+    bool comparing = false;
 };
 }
 
@@ -132,23 +148,31 @@ void ManagerLog::fillView()
 
 void ManagerLog::appendParagraphs(const QString &text, bool onlyAppended)
 {
-    // The text layout asks for all of the view to be repainted at any change. When
-    // the view follows the end, appending scrolls it, and only the strip that comes
-    // into view needs painting; otherwise it is all repainted, as before.
+    // The text layout has all of the view repainted at any change. When the view
+    // follows the end, what was shown only moves up: it is moved on the screen as it
+    // is, and only the lines from the last old one down are painted.
+    QWidget *viewport = view->viewport();
     QAbstractTextDocumentLayout *layout = view->document()->documentLayout();
-    const QTextBlock firstShown = view->cursorForPosition(QPoint(0, 0)).block();
     const QScrollBar *bar = view->verticalScrollBar();
-    const bool blocked = onlyAppended && view->isVisible() && bar->value() == bar->maximum() && !layout->signalsBlocked();
-    if (blocked) {
-        layout->blockSignals(true);
+    const QTextBlock lastBefore = view->document()->lastBlock();
+    // The last paragraph stays unless so many arrive that the oldest ones it joins go.
+    const bool lastStays = view->maximumBlockCount() <= 0 || text.count(QLatin1Char('\n')) + 2 < view->maximumBlockCount();
+    if (!onlyAppended || !lastStays || !view->isVisible() || !viewport->updatesEnabled() || bar->value() != bar->maximum() || layout->signalsBlocked()) {
+        view->appendPlainText(text);
+        return;
     }
+    const int before = view->cursorRect(QTextCursor(lastBefore)).top();
+    // Neither the layout's repaint of everything nor the view's own scroll, whose
+    // distance is not told: the move is made below, measured.
+    viewport->setAttribute(Qt::WA_UpdatesDisabled, true);
+    layout->blockSignals(true);
     view->appendPlainText(text);
-    if (blocked) {
-        layout->blockSignals(false);
-        if (view->cursorForPosition(QPoint(0, 0)).block() == firstShown) {
-            view->viewport()->update();
-        }
-    }
+    layout->blockSignals(false);
+    viewport->setAttribute(Qt::WA_UpdatesDisabled, false);
+    const int after = view->cursorRect(QTextCursor(lastBefore)).top();
+    viewport->scroll(0, after - before);
+    const int from = qMax(0, after);
+    viewport->update(QRect(0, from, viewport->width(), viewport->height() - from));
 }
 
 void ManagerLog::clearView()
