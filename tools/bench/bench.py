@@ -503,33 +503,49 @@ class Bench:
     # --- (f) and (g): side by side, CPU against what each did -----------------------
 
     def cpu_windows(self, processes, counts, warm_up):
-        """CPU seconds of each process and what counts(name, start, end) finds it did,
-        for each of the windows, all measured in the same windows."""
+        """CPU seconds of each process (the scheduler's count, which is finer than
+        utime + stime) and what counts(name, start, end) finds it did, for each of the
+        windows, all measured in the same windows."""
         time.sleep(warm_up)
         windows = {name: [] for name in processes}
+
+        def run_seconds(process):
+            return sum(thread_run_ns(process.pid).values()) / 1e9
+
         for _ in range(self.options.windows):
             start_wall = time.time()
-            before = {name: cpu_seconds(process.pid) for name, process in processes.items()}
+            before = {name: thread_run_ns(process.pid) for name, process in processes.items()}
             time.sleep(self.options.window_seconds / 2)
-            after = {name: cpu_seconds(process.pid) for name, process in processes.items()}
+            after = {name: thread_run_ns(process.pid) for name, process in processes.items()}
             end_wall = time.time()
             for name in processes:
-                windows[name].append((after[name] - before[name], counts(name, start_wall, end_wall)))
+                used = sum(ns - before[name].get(tid, 0) for tid, ns in after[name].items()) / 1e9
+                windows[name].append((used, counts(name, start_wall, end_wall)))
         return windows
 
+    def programs(self):
+        """Telvane, and the one beside it when there is one."""
+        return [("", self.telvane)] + ([("beside: ", self.options.beside)] if self.options.beside else [])
+
     def size_scale(self):
-        sizes = [("10 profiles, 10 drivers", 10, 10), ("1000 profiles, 500 drivers", 1000, 500)]
+        sizes = [
+            (prefix + name, program, profiles, drivers)
+            for prefix, program in self.programs()
+            for name, profiles, drivers in [("10 profiles, 10 drivers", 10, 10), ("1000 profiles, 500 drivers", 1000, 500)]
+        ]
         self.progress("(f) size scale: Telvane polling answers of two sizes, unchanged")
         processes, requests = {}, {}
-        for name, profiles, drivers in sizes:
+        for number, (name, program, profiles, drivers) in enumerate(sizes):
             port = free_port()
-            home = self.home("size-%d-%d" % (profiles, drivers), port, launch=False, log_file=False)
+            home = self.home("size-%d" % number, port, launch=False, log_file=False)
             requests[name] = os.path.join(home, "requests.txt")
-            processes[name] = self.telvane_process(home)
-            time.sleep(3)  # after the start-up check, as in (a)
+            processes[name] = self.start([program], self.environment(home, self.session_bus()[1]))
+        time.sleep(3)  # after the start-up checks, as in (a)
+        for number, (name, program, profiles, drivers) in enumerate(sizes):
+            home = os.path.join(self.work, "size-%d" % number)
+            port = int(re.search(r"ManagerPortNumber=(\d+)", open(os.path.join(home, ".config", "Telvanerc")).read()).group(1))
             self.standin(port, home, ["--profiles", str(profiles), "--drivers", str(drivers)], BENCH_SERVER_RUNNING=PROFILE, BENCH_REQUEST_LOG=requests[name])
-        answer_bytes = {}
-        for name, profiles, drivers in sizes:
+        for name, _, _, _ in sizes:
             if not wait_until(lambda: len(self.request_times(requests[name])) >= 2, 30):
                 raise RuntimeError("Telvane does not poll the stand-in with %s" % name)
 
@@ -541,30 +557,40 @@ class Bench:
             self.end(process)
         self.say("(f) CPU per poll tick, answers unchanged, the INDI server running (%d windows of %d s)" % (self.options.windows, self.options.window_seconds / 2))
         result = {}
-        for name, profiles, drivers in sizes:
+        for name, _, _, _ in sizes:
             per_tick = [1000 * cpu / count for cpu, count in windows[name] if count]
             result[name] = dict(ms_per_tick=per_tick, median=statistics.median(per_tick))
-            self.say("    %-28s %s ms a tick; median %.2f ms" % (name, ", ".join("%.2f" % value for value in per_tick), statistics.median(per_tick)))
-        small, big = (result[name]["ms_per_tick"] for name, _, _ in sizes)
-        ratios = [b / a for a, b in zip(small, big) if a]
-        result["ratio"] = statistics.median(ratios)
-        self.say("    big against small: %.2fx (median of the ratios within each window: %s)" % (result["ratio"], ", ".join("%.2f" % r for r in ratios)))
-        self.say("    (utime+stime of each Telvane; a tick: a status GET in the stand-in's request log)")
+            self.say("    %-36s %s ms a tick; median %.3f ms" % (name, ", ".join("%.3f" % value for value in per_tick), statistics.median(per_tick)))
+        for prefix, _ in self.programs():
+            small = result[prefix + "10 profiles, 10 drivers"]["ms_per_tick"]
+            big = result[prefix + "1000 profiles, 500 drivers"]["ms_per_tick"]
+            ratios = [b / a for a, b in zip(small, big) if a]
+            result[prefix + "ratio"] = statistics.median(ratios)
+            self.say(
+                "    %sbig against small: %.2fx (median of the ratios within each window: %s)"
+                % (prefix, result[prefix + "ratio"], ", ".join("%.2f" % r for r in ratios))
+            )
+        if self.options.beside:
+            self.say("    (beside: %s)" % self.options.beside)
+        self.say("    (the scheduler's count of each Telvane's threads; a tick: a status GET in the stand-in's request log)")
         self.say()
         self.results["size_scale"] = result
 
     def shown_log(self):
         rate, prefill = 10, 20000
         self.progress("(g) shown log view: %d paragraphs, then %d lines a second against none" % (prefill, rate))
-        variants = [("%d lines a second" % rate, rate), ("no lines", 0)]
+        variants = [
+            (prefix + name, program, lines) for prefix, program in self.programs() for name, lines in [("%d lines a second" % rate, rate), ("no lines", 0)]
+        ]
         processes, trickles = {}, {}
-        for name, lines in variants:
+        for number, (name, program, lines) in enumerate(variants):
             port = free_port()
-            home = self.home("shown-log-%d" % lines, port, launch=True, log_file=True)
+            home = self.home("shown-log-%d" % number, port, launch=True, log_file=True)
             trickles[name] = os.path.join(home, "trickle.txt")
-            processes[name] = self.telvane_process(
-                home, BENCH_SERVER_RUNNING=PROFILE, BENCH_PREFILL=prefill, BENCH_TRICKLE=lines, BENCH_TRICKLE_LOG=trickles[name]
+            env = self.environment(
+                home, self.session_bus()[1], BENCH_SERVER_RUNNING=PROFILE, BENCH_PREFILL=prefill, BENCH_TRICKLE=lines, BENCH_TRICKLE_LOG=trickles[name]
             )
+            processes[name] = self.start([program], env)
 
         def lines_written(name, start, end):
             if not os.path.exists(trickles[name]):
@@ -575,15 +601,21 @@ class Bench:
         windows = self.cpu_windows(processes, lines_written, self.options.warm_up + 10)
         for process in processes.values():
             self.end(process)
-        (busy_name, _), (idle_name, _) = variants
-        per_line = [1000 * (busy - idle) / count for (busy, count), (idle, _) in zip(windows[busy_name], windows[idle_name]) if count]
         self.say("(g) CPU per line, log view shown with %d paragraphs, %d lines a second (%d windows of %d s)" % (prefill, rate, self.options.windows, self.options.window_seconds / 2))
-        for name, _ in variants:
-            self.say("    %-20s CPU %s s a window" % (name, ", ".join("%.3f" % cpu for cpu, _ in windows[name])))
-        self.say("    per line, the difference of the two: %s ms; median %.2f ms" % (", ".join("%.2f" % value for value in per_line), statistics.median(per_line)))
-        self.say("    (both with their own web manager, its access lines and a log file; utime+stime)")
+        for name, _, _ in variants:
+            self.say("    %-30s CPU %s s a window" % (name, ", ".join("%.3f" % cpu for cpu, _ in windows[name])))
+        result = {}
+        for prefix, _ in self.programs():
+            busy, idle = windows[prefix + "%d lines a second" % rate], windows[prefix + "no lines"]
+            per_line = [1000 * (b - i) / count for (b, count), (i, _) in zip(busy, idle) if count]
+            result[prefix + "ms_per_line"] = per_line
+            result[prefix + "median"] = statistics.median(per_line)
+            self.say("    %sper line, the difference of the two: %s ms; median %.3f ms" % (prefix, ", ".join("%.3f" % value for value in per_line), statistics.median(per_line)))
+        if self.options.beside:
+            self.say("    (beside: %s)" % self.options.beside)
+        self.say("    (each with its own web manager, its access lines and a log file; the scheduler's count of its threads)")
         self.say()
-        self.results["shown_log"] = dict(ms_per_line=per_line, median=statistics.median(per_line))
+        self.results["shown_log"] = result
 
     # --- (b) the burst --------------------------------------------------------------
 
@@ -1054,7 +1086,7 @@ def main():
     parser.add_argument("--burst-lines", type=int, default=1000000, help="(b): lines of the burst")
     parser.add_argument("--burst-runs", type=int, help="(b): how many bursts, each against its own floor")
     parser.add_argument("--startup-runs", type=int, help="(c): how many runs of each program")
-    parser.add_argument("--beside", help="(c): another Telvane executable (an older build, say) measured in the same rounds")
+    parser.add_argument("--beside", help="(c), (f), (g): another Telvane executable (an older build, say) measured in the same rounds")
     given = parser.parse_args()
     if given.beside:
         given.beside = os.path.abspath(given.beside)
