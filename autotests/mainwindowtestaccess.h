@@ -34,13 +34,17 @@ struct MainWindowTestAccess
     }
     static bool settle(MainWindow &window, int timeout = 20000)
     {
-        // The start-up check begins once the shown window is on the screen.
+        // The start-up check begins once the shown window is on the screen, a pass of
+        // the event loop after its expose.
         if (window.isVisible() && window.windowHandle() && !window.windowHandle()->isExposed()) {
             if (!QTest::qWaitForWindowExposed(&window, timeout)) {
                 qWarning("the window is not exposed after %d ms", timeout);
             }
+            const QDeadlineTimer started(200);
+            while (ObservatoryTestAccess::idle(*window.core) && !started.hasExpired()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
         }
-        QTest::qWait(1);
         return ObservatoryTestAccess::settle(*window.core, timeout);
     }
     static ManagerLog *managerLog(MainWindow &window)
