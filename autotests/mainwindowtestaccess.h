@@ -9,6 +9,8 @@
 #include "ui_MainWindow.h"
 
 #include <QPointer>
+#include <QTest>
+#include <QWindow>
 
 // Lets the tests reach the window's private members and slots. What starts requests
 // or processes waits until the core has done with them, so that a test reads the
@@ -32,6 +34,17 @@ struct MainWindowTestAccess
     }
     static bool settle(MainWindow &window, int timeout = 20000)
     {
+        // The start-up check begins once the shown window is on the screen, a pass of
+        // the event loop after its expose.
+        if (window.isVisible() && window.windowHandle() && !window.windowHandle()->isExposed()) {
+            if (!QTest::qWaitForWindowExposed(&window, timeout)) {
+                qWarning("the window is not exposed after %d ms", timeout);
+            }
+            const QDeadlineTimer started(200);
+            while (ObservatoryTestAccess::idle(*window.core) && !started.hasExpired()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+        }
         return ObservatoryTestAccess::settle(*window.core, timeout);
     }
     static ManagerLog *managerLog(MainWindow &window)

@@ -21,6 +21,7 @@
 #include "settingchecks.h"
 #include "settingsfile.h"
 #include "webmanagerapi.h"
+#include "whenexposed.h"
 
 #include <KAcceleratorManager>
 #include <KDBusService>
@@ -245,18 +246,20 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden, KDBusService *service)
     setINDIServerIndicator(false);
     setWebManagerIndicator(false);
 
-    // While the check waits for its answers, the shown window gets painted. The tray
-    // item comes after it, since registering with the tray host waits on the session
-    // bus, and before anything that may ask or open a dialog.
-    core->checkWebManagerOnline([this, trayMenu, startHidden](bool managerAlreadyRunning) {
-        createTrayItem(trayMenu);
-        // Hidden a moment later, once there is a tray item to bring the window back.
-        QTimer::singleShot(10, this, [this, startHidden]() {
-            if (startHidden || Options::autoHideTelvane()) {
-                hideWindow();
-            }
+    // The check asks once the window is on the screen, so that its first paint waits
+    // for no request. The tray item comes after it, since registering with the tray
+    // host waits on the session bus, and before anything that may ask or open a dialog.
+    whenExposed(this, [this, trayMenu, startHidden]() {
+        core->checkWebManagerOnline([this, trayMenu, startHidden](bool managerAlreadyRunning) {
+            createTrayItem(trayMenu);
+            // Hidden a moment later, once there is a tray item to bring the window back.
+            QTimer::singleShot(10, this, [this, startHidden]() {
+                if (startHidden || Options::autoHideTelvane()) {
+                    hideWindow();
+                }
+            });
+            decideAtStart(managerAlreadyRunning);
         });
-        decideAtStart(managerAlreadyRunning);
     });
 
     // The tray's "Quit" ends a hidden window's program without the close question;

@@ -5,9 +5,13 @@
 
 #include <KLocalizedString>
 
+#include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -19,6 +23,62 @@ constexpr int outputPauseInterval = 1000;
 // The shortest time between two fills of a shown view: a burst of output is laid
 // out a few times a second, not once for every piece read.
 constexpr qint64 viewFillInterval = 100;
+
+// With thousands of paragraphs a new line moves the slider by less than a pixel:
+// the bar is repainted only when it would look different.
+class LogScrollBar : public QScrollBar
+{
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        if (change == SliderOrientationChange) {
+            QScrollBar::sliderChange(change);
+            return;
+        }
+        // A new range and then a new value come one after the other: the bar is
+        // compared once both are set.
+        if (!comparing) {
+            comparing = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this]() {
+                    comparing = false;
+                    if (!painted || looks() != *painted) {
+                        update();
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    void paintEvent(QPaintEvent *event) override
+    {
+        painted = looks();
+        QScrollBar::paintEvent(event);
+    }
+
+private:
+    struct Looks
+    {
+        QRect slider;
+        bool atMinimum = false;
+        bool atMaximum = false;
+        bool operator!=(const Looks &other) const
+        {
+            return slider != other.slider || atMinimum != other.atMinimum || atMaximum != other.atMaximum;
+        }
+    };
+    Looks looks() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this), value() == minimum(), value() == maximum()};
+    }
+    std::optional<Looks> painted;
+    bool comparing = false;
+};
 }
 
 ManagerLog::ManagerLog(QPlainTextEdit *view, QObject *parent)
@@ -26,6 +86,7 @@ ManagerLog::ManagerLog(QPlainTextEdit *view, QObject *parent)
     , view(view)
 {
     view->installEventFilter(this);
+    view->setVerticalScrollBar(new LogScrollBar(Qt::Vertical, view));
     viewFill.setSingleShot(true);
     connect(&viewFill, &QTimer::timeout, this, &ManagerLog::fillView);
 
@@ -69,7 +130,7 @@ void ManagerLog::fillView()
         end.insertText(pending.join);
     }
     if (pending.hasParagraphs) {
-        view->appendPlainText(pending.text);
+        appendParagraphs(pending.text, !pending.replacesView && pending.join.isEmpty());
     }
     // The oldest paragraphs go, as they do beyond the view's paragraph count.
     QTextDocument *document = view->document();
@@ -83,6 +144,35 @@ void ManagerLog::fillView()
         }
     }
     sinceFill.start();
+}
+
+void ManagerLog::appendParagraphs(const QString &text, bool onlyAppended)
+{
+    // The text layout has all of the view repainted at any change. When the view
+    // follows the end, what was shown only moves up: it is moved on the screen as it
+    // is, and only the lines from the last old one down are painted.
+    QWidget *viewport = view->viewport();
+    QAbstractTextDocumentLayout *layout = view->document()->documentLayout();
+    const QScrollBar *bar = view->verticalScrollBar();
+    const QTextBlock lastBefore = view->document()->lastBlock();
+    // The last paragraph stays unless so many arrive that the oldest ones it joins go.
+    const bool lastStays = view->maximumBlockCount() <= 0 || text.count(QLatin1Char('\n')) + 2 < view->maximumBlockCount();
+    if (!onlyAppended || !lastStays || !view->isVisible() || !viewport->updatesEnabled() || bar->value() != bar->maximum() || layout->signalsBlocked()) {
+        view->appendPlainText(text);
+        return;
+    }
+    const int before = view->cursorRect(QTextCursor(lastBefore)).top();
+    // Neither the layout's repaint of everything nor the view's own scroll, whose
+    // distance is not told: the move is made below, measured.
+    viewport->setAttribute(Qt::WA_UpdatesDisabled, true);
+    layout->blockSignals(true);
+    view->appendPlainText(text);
+    layout->blockSignals(false);
+    viewport->setAttribute(Qt::WA_UpdatesDisabled, false);
+    const int after = view->cursorRect(QTextCursor(lastBefore)).top();
+    viewport->scroll(0, after - before);
+    const int from = qMax(0, after);
+    viewport->update(QRect(0, from, viewport->width(), viewport->height() - from));
 }
 
 void ManagerLog::clearView()

@@ -60,6 +60,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Appends whole paragraphs to the shown view; onlyAppended: nothing else in the
+    // view changed since its last paint.
+    void appendParagraphs(const QString &text, bool onlyAppended);
     void passOn(const std::optional<OutputLines::Piece> &piece);
     void report(LogFileWriter::Change change);
     struct LineEnds

@@ -7,7 +7,9 @@ Records how it was started (and its process id) into the file named by
 FAKE_INDI_WEB_RECORD, writes a line on each output channel, and serves the web
 manager's JSON interface on 127.0.0.1 at the port given by --port: one fixed profile,
 and an INDI server that the start and stop commands switch on and off. It runs until
-it is killed.
+it is killed. It speaks as the web manager 1.1.0 (uvicorn) does: HTTP/1.1 with
+keep-alive, and an access line of uvicorn's form on standard output for every request.
+--profiles N and --drivers M grow the answers (one of each by default).
 
 With FAKE_INDI_SERVER naming a program, the INDI server is that program, started with
 the argument 600 in a session of its own as the real web manager starts indiserver
@@ -25,7 +27,8 @@ import os
 import subprocess
 import sys
 import urllib.parse
-from http.server import BaseHTTPRequestHandler, HTTPServer
+from http import HTTPStatus
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 PROFILES = [{"id": 1, "name": "Simulators", "port": 7624, "autostart": 0, "autoconnect": 0}]
 DRIVERS = [
@@ -39,6 +42,14 @@ DRIVERS = [
         "custom": False,
     }
 ]
+
+
+def grow(profiles, drivers):
+    """Makes the answers hold that many profiles and drivers, the first ones as above."""
+    for number in range(len(PROFILES) + 1, profiles + 1):
+        PROFILES.append({"id": number, "name": "Profile %d" % number, "port": 7624 + number, "autostart": 0, "autoconnect": 0})
+    for number in range(len(DRIVERS) + 1, drivers + 1):
+        DRIVERS.append(dict(DRIVERS[0], name="Driver %d" % number, label="Driver %d" % number, binary="indi_driver_%d" % number))
 
 active_profile = ""
 server_process = None
@@ -66,11 +77,24 @@ def stop_server():
 
 
 class Handler(BaseHTTPRequestHandler):
-    # Every request answered gets the standard access line on standard error, as
-    # the real web manager's server writes it.
+    # uvicorn keeps the connection open for the client's next request.
+    protocol_version = "HTTP/1.1"
+
+    def log_request(self, code="-", size="-"):
+        # uvicorn's access line, as the real web manager writes it on standard output:
+        # INFO:     127.0.0.1:39368 - "GET /api/server/status HTTP/1.1" 200 OK
+        status = HTTPStatus(code)
+        self.write_access_line('INFO:     %s:%d - "%s" %d %s\n' % (self.client_address[0], self.client_address[1], self.requestline, status.value, status.phrase))
+
+    def write_access_line(self, line):
+        sys.stdout.write(line)
+        sys.stdout.flush()
+
+    def log_message(self, format, *arguments):
+        pass
 
     def answer(self, status, document):
-        body = json.dumps(document).encode()
+        body = json.dumps(document, separators=(",", ":")).encode()
         self.send_response(status)
         self.send_header("Content-Type", "application/json")
         self.send_header("Content-Length", str(len(body)))
@@ -125,9 +149,15 @@ def main():
     parser.add_argument("--conf")
     # No default: the test must never take the real web manager's port.
     parser.add_argument("--port", type=int, required=True)
+    parser.add_argument("--profiles", type=int, default=1)
+    parser.add_argument("--drivers", type=int, default=1)
     options = parser.parse_args()
+    grow(options.profiles, options.drivers)
 
-    server = HTTPServer(("127.0.0.1", options.port), Handler)
+    # A thread for each connection: a client's kept-alive connection must not hold up
+    # another's.
+    server = ThreadingHTTPServer(("127.0.0.1", options.port), Handler)
+    server.daemon_threads = True
     if os.environ.get("FAKE_INDI_WEB_AUTOSTART"):
         start_server(os.environ["FAKE_INDI_WEB_AUTOSTART"])
     print("fake web manager listening on 127.0.0.1:%d" % options.port, flush=True)

@@ -12,10 +12,16 @@ free loopback ports. Nothing is contacted but 127.0.0.1.
       own web manager, log file on) and "polling only" (a web manager it did not
       start), against bench-poller (the same GETs, one shared network manager)
   (b) a burst of 1,000,000 lines of 100 bytes from Telvane's own web manager until the
-      last line is in the log file, against the same stand-in piped into a file
+      last line is in the log file, against the same stand-in piped into a file and
+      against bench-reader (a minimal Qt reader that time-stamps each line into a file)
   (c) start-up, exec to window mapped, against bare windows with the same libraries
-  (d) resident memory after 1 minute and at the end (30 minutes, --quick: 4)
+  (d) resident and private (USS) memory after 1 minute and at the end (30 minutes,
+      --quick: 4), against the bare window linked to Telvane's libraries
   (e) the D-Bus messages a second of Telvane's tray icon while nothing changes
+  (f) CPU per poll tick with big unchanged answers (1000 profiles, 500 drivers)
+      against small ones (10 profiles, 10 drivers)
+  (g) CPU per line of the shown log view holding 20,000 paragraphs, 10 lines a second
+      against none
 """
 
 import argparse
@@ -96,6 +102,16 @@ def memory_kib(pid, key):
             if line.startswith(key + ":"):
                 return int(line.split()[1])
     return 0
+
+
+def private_kib(pid):
+    """The process's own memory (USS): what its end would give back."""
+    total = 0
+    with open("/proc/%d/smaps_rollup" % pid) as file:
+        for line in file:
+            if line.startswith(("Private_Clean:", "Private_Dirty:")):
+                total += int(line.split()[1])
+    return total
 
 
 def free_port():
@@ -292,8 +308,8 @@ class Bench:
             bus = self.session_bus()[1]
         return self.start([self.telvane], self.environment(home, bus, **extra), stderr=stderr)
 
-    def standin(self, port, home, **extra):
-        return self.start([sys.executable, STANDIN, "--port", str(port)], self.environment(home, **extra))
+    def standin(self, port, home, arguments=(), **extra):
+        return self.start([sys.executable, STANDIN, "--port", str(port)] + list(arguments), self.environment(home, **extra))
 
     @staticmethod
     def log_file(home):
@@ -327,7 +343,7 @@ class Bench:
         port = free_port()
         home = self.home("real-use", port, launch=True, log_file=True)
         requests = os.path.join(home, "requests.txt")
-        process = self.telvane_process(home, BENCH_SERVER_RUNNING=PROFILE, BENCH_ACCESS_LOG=1, BENCH_REQUEST_LOG=requests)
+        process = self.telvane_process(home, BENCH_SERVER_RUNNING=PROFILE, BENCH_REQUEST_LOG=requests)
         polling["real use"] = dict(process=process, requests=requests, started=time.monotonic(), home=home)
 
         port = free_port()
@@ -353,16 +369,24 @@ class Bench:
             if not wait_until(lambda: len(self.request_times(entry["requests"])) >= 2, 30):
                 raise RuntimeError("%s does not poll its web manager" % name)
         self.polling = polling
-        self.samples = {name: [] for name in polling}
+        # The floor of (d): polls nothing, so it is no part of (a).
+        home = os.path.join(self.work, "bare")
+        os.makedirs(home)
+        self.bare = dict(process=self.start([os.path.join(self.tools, "bench-window-all")], self.environment(home)), started=time.monotonic())
+        self.samples = {name: [] for name in list(polling) + ["bare window"]}
         self.sampling = threading.Event()
         threading.Thread(target=self.sample_memory, daemon=True).start()
+
+    def memory_entries(self):
+        return list(self.polling.items()) + [("bare window", self.bare)]
 
     def sample_memory(self):
         while not self.sampling.is_set():
             now = time.monotonic()
-            for name, entry in self.polling.items():
+            for name, entry in self.memory_entries():
                 try:
-                    self.samples[name].append((now - entry["started"], memory_kib(entry["process"].pid, "VmRSS")))
+                    pid = entry["process"].pid
+                    self.samples[name].append((now - entry["started"], memory_kib(pid, "VmRSS"), private_kib(pid)))
                 except OSError:
                     pass
             self.sampling.wait(5)
@@ -440,28 +464,158 @@ class Bench:
             self.progress("(d) memory: waiting %d s for the %g-minute sample" % (remaining, self.options.memory_minutes))
             time.sleep(remaining)
         now = time.monotonic()
-        for name, entry in self.polling.items():
-            self.samples[name].append((now - entry["started"], memory_kib(entry["process"].pid, "VmRSS")))
+        for name, entry in self.memory_entries():
+            pid = entry["process"].pid
+            self.samples[name].append((now - entry["started"], memory_kib(pid, "VmRSS"), private_kib(pid)))
         self.sampling.set()
 
-        self.say("(d) Resident memory while polling (VmRSS, KiB)")
-        self.say("    %-16s %10s %10s %12s %14s" % ("", "at 1 min", "at %g min" % self.options.memory_minutes, "growth", "slope after 1 min"))
+        def slope(samples, column):
+            later = [(sample[0], sample[column]) for sample in samples if sample[0] >= 60]
+            if len(later) < 2:
+                return 0.0
+            mean_t = statistics.fmean(t for t, _ in later)
+            mean_m = statistics.fmean(m for _, m in later)
+            spread = sum((t - mean_t) ** 2 for t, _ in later)
+            return 60 * sum((t - mean_t) * (m - mean_m) for t, m in later) / spread if spread else 0.0
+
         result = {}
-        for name, samples in self.samples.items():
-            first = min(samples, key=lambda sample: abs(sample[0] - 60))
-            last = samples[-1]
-            later = [sample for sample in samples if sample[0] >= 60]
-            slope = 0.0
-            if len(later) >= 2:
-                mean_t = statistics.fmean(t for t, _ in later)
-                mean_m = statistics.fmean(m for _, m in later)
-                spread = sum((t - mean_t) ** 2 for t, _ in later)
-                slope = 60 * sum((t - mean_t) * (m - mean_m) for t, m in later) / spread if spread else 0.0
-            result[name] = dict(at_1_min=first[1], at_end=last[1], end_minutes=last[0] / 60, slope_kib_per_minute=slope)
-            self.say("    %-16s %10d %10d %+11d %+10.1f/min" % (name, first[1], last[1], last[1] - first[1], slope))
-        self.say("    (sampled every 5 s; slope: least squares over the samples from minute 1 on)")
+        for column, (title, key) in enumerate([("Resident memory (VmRSS", "rss"), ("Private memory (USS: Private_Clean + Private_Dirty of smaps_rollup", "uss")], 1):
+            self.say("(d) %s, KiB) while polling; the bare window polls nothing" % title)
+            self.say("    %-16s %10s %10s %12s %14s" % ("", "at 1 min", "at %g min" % self.options.memory_minutes, "growth", "slope after 1 min"))
+            for name, samples in self.samples.items():
+                first = min(samples, key=lambda sample: abs(sample[0] - 60))
+                last = samples[-1]
+                entry = result.setdefault(name, dict(end_minutes=last[0] / 60))
+                entry.update({key + "_at_1_min": first[column], key + "_at_end": last[column], key + "_slope_kib_per_minute": slope(samples, column)})
+                self.say("    %-16s %10d %10d %+11d %+10.1f/min" % (name, first[column], last[column], last[column] - first[column], slope(samples, column)))
+        bare = result["bare window"]
+        for name in ("real use", "polling only"):
+            result[name]["uss_ratio_at_1_min"] = result[name]["uss_at_1_min"] / bare["uss_at_1_min"]
+            result[name]["uss_ratio_at_end"] = result[name]["uss_at_end"] / bare["uss_at_end"]
+            self.say(
+                "    %s against the bare window, USS: %.2fx at 1 min, %.2fx at %g min"
+                % (name, result[name]["uss_ratio_at_1_min"], result[name]["uss_ratio_at_end"], self.options.memory_minutes)
+            )
+        self.say("    (sampled every 5 s; slope: least squares over the samples from minute 1 on; bare window: bench-window-all)")
         self.say()
         self.results["memory"] = result
+
+    # --- (f) and (g): side by side, CPU against what each did -----------------------
+
+    def cpu_windows(self, processes, counts, warm_up):
+        """CPU seconds of each process (the scheduler's count, which is finer than
+        utime + stime) and what counts(name, start, end) finds it did, for each of the
+        windows, all measured in the same windows."""
+        time.sleep(warm_up)
+        windows = {name: [] for name in processes}
+
+        def run_seconds(process):
+            return sum(thread_run_ns(process.pid).values()) / 1e9
+
+        for _ in range(self.options.windows):
+            start_wall = time.time()
+            before = {name: thread_run_ns(process.pid) for name, process in processes.items()}
+            time.sleep(self.options.window_seconds / 2)
+            after = {name: thread_run_ns(process.pid) for name, process in processes.items()}
+            end_wall = time.time()
+            for name in processes:
+                used = sum(ns - before[name].get(tid, 0) for tid, ns in after[name].items()) / 1e9
+                windows[name].append((used, counts(name, start_wall, end_wall)))
+        return windows
+
+    def programs(self):
+        """Telvane, and the one beside it when there is one."""
+        return [("", self.telvane)] + ([("beside: ", self.options.beside)] if self.options.beside else [])
+
+    def size_scale(self):
+        sizes = [
+            (prefix + name, program, profiles, drivers)
+            for prefix, program in self.programs()
+            for name, profiles, drivers in [("10 profiles, 10 drivers", 10, 10), ("1000 profiles, 500 drivers", 1000, 500)]
+        ]
+        self.progress("(f) size scale: Telvane polling answers of two sizes, unchanged")
+        processes, requests = {}, {}
+        for number, (name, program, profiles, drivers) in enumerate(sizes):
+            port = free_port()
+            home = self.home("size-%d" % number, port, launch=False, log_file=False)
+            requests[name] = os.path.join(home, "requests.txt")
+            processes[name] = self.start([program], self.environment(home, self.session_bus()[1]))
+        time.sleep(3)  # after the start-up checks, as in (a)
+        for number, (name, program, profiles, drivers) in enumerate(sizes):
+            home = os.path.join(self.work, "size-%d" % number)
+            port = int(re.search(r"ManagerPortNumber=(\d+)", open(os.path.join(home, ".config", "Telvanerc")).read()).group(1))
+            self.standin(port, home, ["--profiles", str(profiles), "--drivers", str(drivers)], BENCH_SERVER_RUNNING=PROFILE, BENCH_REQUEST_LOG=requests[name])
+        for name, _, _, _ in sizes:
+            if not wait_until(lambda: len(self.request_times(requests[name])) >= 2, 30):
+                raise RuntimeError("Telvane does not poll the stand-in with %s" % name)
+
+        def ticks(name, start, end):
+            return sum(1 for stamp in self.request_times(requests[name]) if start <= stamp < end)
+
+        windows = self.cpu_windows(processes, ticks, self.options.warm_up)
+        for process in processes.values():
+            self.end(process)
+        self.say("(f) CPU per poll tick, answers unchanged, the INDI server running (%d windows of %d s)" % (self.options.windows, self.options.window_seconds / 2))
+        result = {}
+        for name, _, _, _ in sizes:
+            per_tick = [1000 * cpu / count for cpu, count in windows[name] if count]
+            result[name] = dict(ms_per_tick=per_tick, median=statistics.median(per_tick))
+            self.say("    %-36s %s ms a tick; median %.3f ms" % (name, ", ".join("%.3f" % value for value in per_tick), statistics.median(per_tick)))
+        for prefix, _ in self.programs():
+            small = result[prefix + "10 profiles, 10 drivers"]["ms_per_tick"]
+            big = result[prefix + "1000 profiles, 500 drivers"]["ms_per_tick"]
+            ratios = [b / a for a, b in zip(small, big) if a]
+            result[prefix + "ratio"] = statistics.median(ratios)
+            self.say(
+                "    %sbig against small: %.2fx (median of the ratios within each window: %s)"
+                % (prefix, result[prefix + "ratio"], ", ".join("%.2f" % r for r in ratios))
+            )
+        if self.options.beside:
+            self.say("    (beside: %s)" % self.options.beside)
+        self.say("    (the scheduler's count of each Telvane's threads; a tick: a status GET in the stand-in's request log)")
+        self.say()
+        self.results["size_scale"] = result
+
+    def shown_log(self):
+        rate, prefill = 10, 20000
+        self.progress("(g) shown log view: %d paragraphs, then %d lines a second against none" % (prefill, rate))
+        variants = [
+            (prefix + name, program, lines) for prefix, program in self.programs() for name, lines in [("%d lines a second" % rate, rate), ("no lines", 0)]
+        ]
+        processes, trickles = {}, {}
+        for number, (name, program, lines) in enumerate(variants):
+            port = free_port()
+            home = self.home("shown-log-%d" % number, port, launch=True, log_file=True)
+            trickles[name] = os.path.join(home, "trickle.txt")
+            env = self.environment(
+                home, self.session_bus()[1], BENCH_SERVER_RUNNING=PROFILE, BENCH_PREFILL=prefill, BENCH_TRICKLE=lines, BENCH_TRICKLE_LOG=trickles[name]
+            )
+            processes[name] = self.start([program], env)
+
+        def lines_written(name, start, end):
+            if not os.path.exists(trickles[name]):
+                return 0
+            with open(trickles[name]) as file:
+                return sum(1 for line in file if start <= float(line) < end)
+
+        windows = self.cpu_windows(processes, lines_written, self.options.warm_up + 10)
+        for process in processes.values():
+            self.end(process)
+        self.say("(g) CPU per line, log view shown with %d paragraphs, %d lines a second (%d windows of %d s)" % (prefill, rate, self.options.windows, self.options.window_seconds / 2))
+        for name, _, _ in variants:
+            self.say("    %-30s CPU %s s a window" % (name, ", ".join("%.3f" % cpu for cpu, _ in windows[name])))
+        result = {}
+        for prefix, _ in self.programs():
+            busy, idle = windows[prefix + "%d lines a second" % rate], windows[prefix + "no lines"]
+            per_line = [1000 * (b - i) / count for (b, count), (i, _) in zip(busy, idle) if count]
+            result[prefix + "ms_per_line"] = per_line
+            result[prefix + "median"] = statistics.median(per_line)
+            self.say("    %sper line, the difference of the two: %s ms; median %.3f ms" % (prefix, ", ".join("%.3f" % value for value in per_line), statistics.median(per_line)))
+        if self.options.beside:
+            self.say("    (beside: %s)" % self.options.beside)
+        self.say("    (each with its own web manager, its access lines and a log file; the scheduler's count of its threads)")
+        self.say()
+        self.results["shown_log"] = result
 
     # --- (b) the burst --------------------------------------------------------------
 
@@ -503,6 +657,23 @@ class Bench:
         self.end(pipe)
         # Its 100 MB must not be written back to disk during Telvane's burst.
         shutil.rmtree(floor_home, ignore_errors=True)
+
+        # The other floor: the minimal Qt reader, whose CPU time is what Telvane's is
+        # measured against.
+        self.progress("(b) burst %d of %d, %d lines: through the minimal reader" % (run + 1, self.options.burst_runs, count))
+        reader_home = os.path.join(self.work, "burst-reader-%d" % run)
+        os.makedirs(reader_home)
+        reader_file = os.path.join(reader_home, "out.txt")
+        start_file = os.path.join(reader_home, "start.txt")
+        env = self.environment(reader_home, BENCH_BURST=count, BENCH_BURST_AFTER=1, BENCH_BURST_START=start_file)
+        reader = self.start([os.path.join(self.tools, "bench-reader"), reader_file, sys.executable, STANDIN, "--port", str(free_port())], env)
+        if not wait_until(lambda: os.path.exists(start_file), 30, 0.01):
+            raise RuntimeError("the minimal reader did not start its web manager")
+        reader_cpu_before = cpu_seconds(reader.pid)
+        _, reader_seconds = until_last_line(reader_file, start_file, 120)
+        reader_cpu = cpu_seconds(reader.pid) - reader_cpu_before
+        self.end(reader)
+        shutil.rmtree(reader_home, ignore_errors=True)
 
         self.progress("(b) burst %d of %d, %d lines: through Telvane into its log file" % (run + 1, self.options.burst_runs, count))
         port = free_port()
@@ -574,6 +745,9 @@ class Bench:
             longest_poll_gap_seconds=longest_gap,
             polls=len(during),
             telvane_cpu_seconds=cpu_burst,
+            reader_seconds=reader_seconds,
+            reader_cpu_seconds=reader_cpu,
+            cpu_ratio_reader=(cpu_burst / reader_cpu) if reader_cpu else None,
         )
 
     def burst(self):
@@ -605,6 +779,11 @@ class Bench:
             % (listed("intact", "%d"), count, listed("out_of_order", "%d"), listed("cut_or_changed", "%d"))
         )
         self.say("    Telvane's CPU time (utime+stime, all threads) until then: %.2f s median (%s)" % (median("telvane_cpu_seconds"), listed("telvane_cpu_seconds", "%.2f")))
+        self.say(
+            "    the minimal Qt reader (floor): %.2f s CPU median (%s), done in %s"
+            % (median("reader_cpu_seconds"), listed("reader_cpu_seconds", "%.2f"), listed("reader_seconds", "%.2f s"))
+        )
+        self.say("    Telvane's CPU time against the reader's: %.2fx median (%s)" % (median("cpu_ratio_reader"), listed("cpu_ratio_reader", "%.2f")))
         self.say(
             "    Telvane's memory: %d KiB before the burst, peak (VmHWM) %d KiB, %d KiB after (medians)"
             % (median("rss_before_kib"), median("rss_peak_kib"), median("rss_after_kib"))
@@ -900,14 +1079,14 @@ def main():
     parser.add_argument("--quick", action="store_true", help="shorter windows and memory run (about 5 minutes)")
     parser.add_argument("--work", help="the folder for the scratch homes (default: a temporary one)")
     parser.add_argument("--output", help="also write the report into this file, and the figures as JSON beside it")
-    parser.add_argument("--only", default="acbed", help="which benchmarks to run, e.g. 'c' (default: all)")
+    parser.add_argument("--only", default="acbfged", help="which benchmarks to run, e.g. 'c' (default: all)")
     parser.add_argument("--windows", type=int, help="(a): how many CPU windows")
     parser.add_argument("--window-seconds", type=int, help="(a): the length of each")
     parser.add_argument("--memory-minutes", type=float, help="(d): when the last sample is taken")
     parser.add_argument("--burst-lines", type=int, default=1000000, help="(b): lines of the burst")
     parser.add_argument("--burst-runs", type=int, help="(b): how many bursts, each against its own floor")
     parser.add_argument("--startup-runs", type=int, help="(c): how many runs of each program")
-    parser.add_argument("--beside", help="(c): another Telvane executable (an older build, say) measured in the same rounds")
+    parser.add_argument("--beside", help="(c), (f), (g): another Telvane executable (an older build, say) measured in the same rounds")
     given = parser.parse_args()
     if given.beside:
         given.beside = os.path.abspath(given.beside)
@@ -945,6 +1124,10 @@ def main():
             bench.burst()
         if "e" in options.only:
             bench.tray()
+        if "f" in options.only:
+            bench.size_scale()
+        if "g" in options.only:
+            bench.shown_log()
         if "d" in options.only:
             bench.memory()
     finally:

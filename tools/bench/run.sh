@@ -26,7 +26,23 @@ if [ "${BENCH_OWN_NAMESPACES:-}" != 1 ]; then
     fi
     echo "bench: no namespaces of its own; running on the machine's loopback and /tmp" >&2
 else
+    # A checkout or build folder under /tmp stays reachable: held open across the
+    # mount, then bound back to where it was.
+    built="$(cd "$1" && pwd)"
+    exec 8<"$repo" 9<"$built"
     mount -t tmpfs -o mode=1777 bench-tmp /tmp
+    for kept in "8 $repo" "9 $built"; do
+        fd="${kept%% *}" path="${kept#* }"
+        case "$path" in
+        /tmp/*)
+            if [ ! -d "$path" ]; then
+                mkdir -p "$path"
+                mount --no-canonicalize --bind "/proc/$$/fd/$fd" "$path"
+            fi
+            ;;
+        esac
+    done
+    exec 8<&- 9<&-
 fi
 folder="$1"
 shift

@@ -1,0 +1,150 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#include "logentries.h"
+#include "managerlog.h"
+#include "whenexposed.h"
+
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+// What the shown log view puts on the screen while lines arrive, and the wait for a
+// window to be on the screen.
+class ShownLogTest : public QObject
+{
+    Q_OBJECT
+
+    // Counts the paints of a widget.
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                ++paints;
+            }
+            return QObject::eventFilter(watched, event);
+        }
+    };
+
+    static void add(ManagerLog &log, int from, int count)
+    {
+        for (int index = from; index < from + count; ++index) {
+            log.show(u"line %1 of the web manager's output"_s.arg(index));
+        }
+        log.fillView();
+    }
+
+private Q_SLOTS:
+    // What is on the screen is what the view holds, whether it follows the end or not.
+    void screenShowsTheView_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<bool>("scrolledUp");
+        QTest::newRow("a few lines") << 3 << false;
+        QTest::newRow("full, following the end") << maximumLogViewParagraphs << false;
+        QTest::newRow("full, scrolled to the top") << maximumLogViewParagraphs << true;
+        QTest::newRow("growing, scrolled to the top") << 500 << true;
+    }
+
+    void screenShowsTheView()
+    {
+        QFETCH(int, before);
+        QFETCH(bool, scrolledUp);
+        QPlainTextEdit view;
+        view.setReadOnly(true);
+        view.setMaximumBlockCount(maximumLogViewParagraphs);
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        ManagerLog log(&view);
+        add(log, 0, before);
+        if (scrolledUp) {
+            view.verticalScrollBar()->setValue(0);
+        }
+        for (int round = 0; round < 3; ++round) {
+            add(log, before + round * 2, 2);
+            QTest::qWait(20);
+            const QImage shown = view.screen()->grabWindow(view.winId()).toImage();
+            const QImage wanted = view.grab().toImage();
+            QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), wanted.convertToFormat(QImage::Format_RGB32));
+        }
+        const QScrollBar *bar = view.verticalScrollBar();
+        QCOMPARE(bar->value(), scrolledUp ? 0 : bar->maximum());
+    }
+
+    // A line more among thousands moves the slider by less than a pixel.
+    void scrollBarStillWhileSliderIs()
+    {
+        QPlainTextEdit view;
+        view.setReadOnly(true);
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        ManagerLog log(&view);
+        add(log, 0, 5000);
+        QTest::qWait(20);
+        PaintCounter counter;
+        view.verticalScrollBar()->installEventFilter(&counter);
+        const int maximum = view.verticalScrollBar()->maximum();
+        add(log, 5000, 1);
+        QTest::qWait(20);
+        add(log, 5001, 1);
+        QTest::qWait(20);
+        QCOMPARE_GT(view.verticalScrollBar()->maximum(), maximum);
+        QCOMPARE(counter.paints, 0);
+        // Scrolled to the top, the slider moves and is painted.
+        view.verticalScrollBar()->setValue(0);
+        QTRY_COMPARE_GT(counter.paints, 0);
+    }
+
+    void runsOnceExposed_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("offScreen");
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("hidden: at once") << false << false << true;
+        QTest::newRow("shown: once exposed") << true << false << false;
+        QTest::newRow("shown, never exposed: at the latest") << true << true << false;
+    }
+
+    void runsOnceExposed()
+    {
+        QFETCH(bool, shown);
+        QFETCH(bool, offScreen);
+        QFETCH(bool, atOnce);
+        QMainWindow window;
+        window.resize(200, 100);
+        window.setAttribute(Qt::WA_DontShowOnScreen, offScreen);
+        if (shown) {
+            window.show();
+        }
+        int runs = 0;
+        bool exposedThen = false;
+        whenExposed(
+            &window,
+            [&]() {
+                ++runs;
+                exposedThen = window.windowHandle() && window.windowHandle()->isExposed();
+            },
+            300);
+        QCOMPARE(runs, atOnce ? 1 : 0);
+        QTRY_COMPARE(runs, 1);
+        QCOMPARE(exposedThen, shown && !offScreen);
+        // Once only, also when it is exposed again later.
+        window.hide();
+        window.setAttribute(Qt::WA_DontShowOnScreen, false);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(350);
+        QCOMPARE(runs, 1);
+    }
+};
+
+QTEST_MAIN(ShownLogTest)
+#include "shownlogtest.moc"
