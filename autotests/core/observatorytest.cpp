@@ -12,6 +12,7 @@
 #include <memory>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -64,7 +65,12 @@ private Q_SLOTS:
         QVERIFY(shell.waitForFinished());
         const qint64 left = shell.readAllStandardOutput().trimmed().toLongLong();
         QVERIFY(left > 0);
-        QTRY_VERIFY(ChildProcesses::isRunning(left));
+        // The marker is in its environment once it runs sleep, not before.
+        const auto comm = [left]() {
+            QFile file(QStringLiteral("/proc/%1/comm").arg(left));
+            return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+        };
+        QTRY_COMPARE(comm(), QByteArray("sleep"));
 
         Observatory core;
         QSignalSpy entries(&core, &Observatory::logEntry);
