@@ -103,6 +103,30 @@ private Q_SLOTS:
         QTRY_VERIFY(!watched);
     }
 
+    // A window that goes away mid-step still ends the step, on a timer, and reports
+    // nothing.
+    void destroyedWindowEndsStep()
+    {
+        auto *dialog = new InstallProgressDialog;
+        bool reported = false;
+        GapWatch gaps;
+        dialog->run({shellStep("trap '' TERM; echo \"shell $$\"; sleep 30 & wait")}, [&reported](const InstallOutcome &) {
+            reported = true;
+        });
+        const QRegularExpression shellLine(QStringLiteral("^shell (\\d+)$"), QRegularExpression::MultilineOption);
+        QTRY_VERIFY_WITH_TIMEOUT(shellLine.match(dialog->output()).hasMatch(), 10000);
+        const qint64 shell = shellLine.match(dialog->output()).captured(1).toLongLong();
+        QVERIFY(running(shell));
+
+        QElapsedTimer sinceDelete;
+        sinceDelete.start();
+        delete dialog;
+        QVERIFY2(sinceDelete.elapsed() < 100, qPrintable(QString::number(sinceDelete.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(!running(shell), 3000);
+        QVERIFY2(gaps.longest < 100, qPrintable(QString::number(gaps.longest)));
+        QVERIFY(!reported);
+    }
+
     void outcome_data()
     {
         QTest::addColumn<QByteArray>("first");
