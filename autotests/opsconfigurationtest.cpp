@@ -430,6 +430,7 @@ private Q_SLOTS:
 
         environment->messages.clear();
         open.child<QPushButton>("installRequirements")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!open.page->findChild<InstallProgressDialog *>(), 30000);
 
         QStringList texts = TestHelpers::messageTexts(environment->messages);
         if (errorWarning) {
@@ -514,6 +515,7 @@ private Q_SLOTS:
         watcher.start();
         sinceClick.start();
         open.child<QPushButton>("installRequirements")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!open.page->findChild<InstallProgressDialog *>(), 30000);
 
         QVERIFY(sawWaiting);
         QVERIFY(wasModal);

@@ -6,6 +6,7 @@
 #include "childprocesses.h"
 #include "defaultpaths.h"
 #include "inputdialogs.h"
+#include "installprogressdialog.h"
 #include "launchatstartup.h"
 #include "mainwindowtestaccess.h"
 #include "testenvironment.h"
@@ -604,6 +605,7 @@ private Q_SLOTS:
         answer({true, 0, typed});
         answer({retyped, 0, retyped ? QStringLiteral("pass word $HOME") : QString()});
         child<QCheckBox>(&page, "launchAtStartup")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.findChild<InstallProgressDialog *>(), 30000);
 
         QCOMPARE(requests.size(), 3);
         QCOMPARE(requests[2].title, QStringLiteral("Get Password"));
@@ -709,6 +711,7 @@ private Q_SLOTS:
         answer({true, 20, QString()});
         answer({true, 0, password});
         launch->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.findChild<InstallProgressDialog *>(), 30000);
 
         // Not one of the user's programs ran as root.
         QVERIFY2(!QFile::exists(evilRan), readFile(evilRan).constData());
@@ -743,6 +746,7 @@ private Q_SLOTS:
         answer({true, 0, password});
         launch->setChecked(false);
         launch->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.findChild<InstallProgressDialog *>(), 30000);
 
         const QList<SudoCall> removal = sudoCalls(sudoLog);
         const QList<QStringList> removalCommands{sudo(rootPrograms, {QStringLiteral("rm"), service}),
@@ -792,6 +796,7 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         child<QCheckBox>(&page, "launchAtStartup")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.findChild<InstallProgressDialog *>(), 30000);
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
 
         const QList<SudoCall> calls = sudoCalls(sudoLog);
@@ -836,6 +841,7 @@ private Q_SLOTS:
         });
         ticker.start();
         child<QCheckBox>(&page, "launchAtStartup")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.findChild<InstallProgressDialog *>(), 30000);
         ticker.stop();
 
         QVERIFY(ticks >= 10);

@@ -6,7 +6,6 @@
 #include <KLocalizedString>
 
 #include <QDialogButtonBox>
-#include <QEventLoop>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -16,6 +15,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <signal.h>
 #include <unistd.h>
@@ -74,79 +75,154 @@ InstallProgressDialog::InstallProgressDialog(QWidget *parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &InstallProgressDialog::reject);
     layout->addWidget(buttons);
 
+    stepTimer = new QTimer(this);
+    stepTimer->setSingleShot(true);
+    connect(stepTimer, &QTimer::timeout, this, [this]() {
+        timedOut = true;
+        cancelStep();
+    });
+
     resize(640, 360);
 }
 
-bool InstallProgressDialog::runStep(
-    QProcess &process, const QString &description, const QString &program, const QStringList &arguments, const QByteArray &input)
+InstallProgressDialog::~InstallProgressDialog()
 {
-    stepLabel->setText(description);
-    outputView->appendPlainText(QStringLiteral("$ ") + (QStringList{program} + arguments).join(QLatin1Char(' ')));
+    if (!runningProcess || runningProcess->state() == QProcess::NotRunning) {
+        return;
+    }
+    // The step must not outlive the installer, but nothing here may wait for it: it is
+    // handed on and ends on its own timer.
+    QProcess *process = runningProcess;
+    runningProcess = nullptr;
+    process->disconnect(this);
+    process->setParent(nullptr);
+    terminateStep(*process);
+    const qint64 stepGroup = group;
+    QObject::connect(process, &QProcess::finished, process, [process, stepGroup]() {
+        killGroup(*process, stepGroup);
+        process->deleteLater();
+    });
+    QTimer::singleShot(termGrace, process, [process, stepGroup]() {
+        killGroup(*process, stepGroup);
+    });
+}
+
+void InstallProgressDialog::run(const QList<InstallStep> &stepList, const std::function<void(const InstallOutcome &)> &finished)
+{
+    steps = stepList;
+    whenFinished = finished;
+    current = -1;
+    show();
+    startStep();
+}
+
+void InstallProgressDialog::startStep()
+{
+    ++current;
+    if (current >= steps.size()) {
+        finish(InstallOutcome::Done);
+        return;
+    }
+    const InstallStep &step = steps.at(current);
+    stepLabel->setText(step.description);
+    // Past the line break that the command line comes after.
+    const QString shown = outputView->toPlainText();
+    outputBefore = shown.isEmpty() ? 0 : shown.size() + 1;
+    outputView->appendPlainText(QStringLiteral("$ ") + (QStringList{step.program} + step.arguments).join(QLatin1Char(' ')));
     outputView->appendPlainText(QString());
     cancelled = false;
+    timedOut = false;
     cancelButton->setEnabled(true);
 
-    QEventLoop loop;
-    QPointer<InstallProgressDialog> self(this);
-    const QList<QMetaObject::Connection> connections = {
-        connect(&process,
-                &QProcess::readyReadStandardOutput,
-                this,
-                [this, &process]() {
-                    appendOutput(process.readAllStandardOutput());
-                }),
-        connect(&process, &QProcess::finished, &loop, &QEventLoop::quit),
-        connect(&process,
-                &QProcess::errorOccurred,
-                &loop,
-                [&loop](QProcess::ProcessError error) {
-                    if (error == QProcess::FailedToStart) {
-                        loop.quit();
-                    }
-                }),
-        connect(this, &QObject::destroyed, &loop, &QEventLoop::quit),
-    };
+    auto *process = new QProcess(this);
+    runningProcess = process;
+    connect(process, &QProcess::readyReadStandardOutput, this, [this, process]() {
+        appendOutput(process->readAllStandardOutput());
+    });
+    connect(process, &QProcess::finished, this, [this, process]() {
+        if (process == runningProcess) {
+            stepEnded();
+        }
+    });
+    // Queued: a program that cannot start may be reported from within start().
+    connect(
+        process,
+        &QProcess::errorOccurred,
+        this,
+        [this, process](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart && process == runningProcess && process->state() == QProcess::NotRunning) {
+                stepEnded();
+            }
+        },
+        Qt::QueuedConnection);
 
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setChildProcessModifier([]() {
+    if (step.environment) {
+        process->setProcessEnvironment(*step.environment);
+    }
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->setChildProcessModifier([]() {
         ::setpgid(0, 0);
     });
     decoder = QStringDecoder(QStringDecoder::System);
-    runningProcess = &process;
-    process.start(program, arguments, QIODevice::ReadWrite);
-    const qint64 group = process.processId();
-    if (process.state() != QProcess::NotRunning) {
-        // Nothing is ever typed into a step; one that asks ends at once instead of waiting.
-        process.write(input);
-        process.closeWriteChannel();
-        show();
-        loop.exec();
+    if (step.starting) {
+        step.starting(*process);
     }
-    for (const auto &connection : connections) {
-        QObject::disconnect(connection);
-    }
-
-    // The loop can also end because the window or the whole program is going away; the
-    // step must not outlive the installer either way.
-    bool ended = self && !cancelled;
-    if (process.state() != QProcess::NotRunning) {
-        terminateStep(process);
-        if (!process.waitForFinished(termGrace)) {
-            killGroup(process, group);
-            process.waitForFinished();
+    process->start(step.program, step.arguments, QIODevice::ReadWrite);
+    group = process->processId();
+    if (process->state() != QProcess::NotRunning) {
+        process->write(step.input);
+        process->closeWriteChannel();
+        if (step.timeout.count() > 0) {
+            stepTimer->start(step.timeout);
         }
-        ended = false;
     }
-    if (!ended) {
+}
+
+void InstallProgressDialog::stepEnded()
+{
+    stepTimer->stop();
+    QProcess *process = runningProcess;
+    appendOutput(process->readAllStandardOutput());
+    if (cancelled || timedOut) {
         // What the step started may outlive it.
-        killGroup(process, group);
+        killGroup(*process, group);
+        finish(timedOut ? InstallOutcome::TimedOut : InstallOutcome::Cancelled);
+        return;
     }
-    if (!self) {
-        return false;
+    const InstallStep &step = steps.at(current);
+    const bool succeeded = step.succeeded
+        ? step.succeeded(*process)
+        : process->error() != QProcess::FailedToStart && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    if (!succeeded || current + 1 == steps.size()) {
+        finish(succeeded ? InstallOutcome::Done : InstallOutcome::Failed);
+        return;
     }
     runningProcess = nullptr;
-    appendOutput(process.readAllStandardOutput());
-    return ended;
+    process->deleteLater();
+    startStep();
+}
+
+void InstallProgressDialog::finish(InstallOutcome::Kind kind)
+{
+    InstallOutcome outcome;
+    outcome.kind = kind;
+    outcome.step = std::min(current, steps.size() - 1);
+    if (runningProcess) {
+        outcome.output = outputView->toPlainText().mid(outputBefore);
+        outcome.errorString = runningProcess->errorString();
+        runningProcess->deleteLater();
+        runningProcess = nullptr;
+    }
+    cancelButton->setEnabled(false);
+    const auto finished = std::move(whenFinished);
+    whenFinished = {};
+    QPointer<InstallProgressDialog> self(this);
+    if (finished) {
+        finished(outcome);
+    }
+    if (self) {
+        deleteLater();
+    }
 }
 
 QString InstallProgressDialog::output() const
@@ -181,17 +257,16 @@ void InstallProgressDialog::appendOutput(const QByteArray &bytes)
 
 void InstallProgressDialog::cancelStep()
 {
-    if (!runningProcess || runningProcess->state() == QProcess::NotRunning) {
+    if (!runningProcess || runningProcess->state() == QProcess::NotRunning || cancelled) {
         return;
     }
     cancelled = true;
     cancelButton->setEnabled(false);
     stepLabel->setText(i18n("Cancelling…"));
     terminateStep(*runningProcess);
-    const qint64 group = runningProcess->processId();
-    QTimer::singleShot(termGrace, runningProcess, [process = runningProcess, group]() {
+    QTimer::singleShot(termGrace, runningProcess, [process = runningProcess, stepGroup = group]() {
         if (process->state() != QProcess::NotRunning) {
-            killGroup(*process, group);
+            killGroup(*process, stepGroup);
         }
     });
 }

@@ -11,8 +11,10 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QTimer>
+
+#include <algorithm>
+#include <memory>
 
 #include <pwd.h>
 #include <signal.h>
@@ -41,107 +43,148 @@ bool passwordRefused(const QString &output)
         || output.contains(QLatin1String("no password was provided")) || output.contains(QLatin1String("a password is required"));
 }
 
-PrivilegedResult runPrivilegedSteps(const QList<PrivilegedStep> &steps, const QString &password, const QString &title, QWidget *parent)
+namespace
 {
+// What a run of privileged steps holds until its progress window has gone.
+struct PrivilegedRun
+{
+    ~PrivilegedRun()
+    {
+        askpass.disarm();
+        wipe(secret);
+    }
+    QByteArray secret;
+    AskpassServer askpass;
     PrivilegedResult result;
+    QPointer<QProcess> process;
+    bool refused = false;
+};
+}
+
+void runPrivilegedSteps(const QList<PrivilegedStep> &steps,
+                        const QString &password,
+                        const QString &title,
+                        QWidget *parent,
+                        const std::function<void(const PrivilegedResult &)> &finished)
+{
+    auto state = std::make_shared<PrivilegedRun>();
+    PrivilegedResult &result = state->result;
     // The dialog refuses such a password; sudo would cut it at the line end.
     if (!passwordFitsSudo(password)) {
         result.outcome = PrivilegedResult::WrongPassword;
-        return result;
+        finished(result);
+        return;
     }
-    QByteArray secret = password.toUtf8();
-    const auto forgetSecret = qScopeGuard([&secret] {
-        wipe(secret);
-    });
+    state->secret = password.toUtf8();
 
-    AskpassServer askpass;
+    AskpassServer &askpass = state->askpass;
     if (!askpass.listen()) {
         result.outcome = PrivilegedResult::Failed;
         result.command = QStringLiteral("sudo");
         result.output = askpass.errorString();
-        return result;
+        finished(result);
+        return;
     }
     const QString helper = LaunchAtStartup::askpassProgram.isEmpty() ? QCoreApplication::applicationFilePath() : LaunchAtStartup::askpassProgram;
     const QProcessEnvironment environment = PrivilegedCommands::sudoEnvironment(helper, askpass.socketPath());
 
-    QPointer<InstallProgressDialog> progress = new InstallProgressDialog(parent);
-    progress->setWindowTitle(title);
-    const auto closeProgress = qScopeGuard([&progress] {
-        delete progress;
+    // Asked again, sudo has had the password refused; ended before its helper returns
+    // empty-handed, it makes no further try that would count as another failed login.
+    PrivilegedRun *run = state.get();
+    QObject::connect(&askpass, &AskpassServer::askedAgain, &askpass, [run]() {
+        run->refused = true;
+        if (run->process && run->process->processId() > 0) {
+            ::kill(pid_t(run->process->processId()), SIGKILL);
+        }
     });
 
-    // Runs one command through sudo; false when it did not succeed, with result
-    // telling why.
-    auto run = [&](const QStringList &command, const QByteArray &input) {
-        result.command = command.join(QLatin1Char(' '));
+    // The password alone first: refused, it has changed nothing. Only the programs of
+    // root's own folders run; the run stops before the first that is missing.
+    const QList<QStringList> commands = QList<QStringList>{{QStringLiteral("true")}} + [&steps]() {
+        QList<QStringList> list;
+        for (const PrivilegedStep &step : steps) {
+            list.append(step.command);
+        }
+        return list;
+    }();
+    QList<InstallStep> sudoSteps;
+    qsizetype missing = -1;
+    for (qsizetype i = 0; i < commands.size(); ++i) {
+        const QStringList &command = commands.at(i);
         const QString program = PrivilegedCommands::find(command.constFirst());
         if (program.isEmpty()) {
-            result.outcome = PrivilegedResult::Failed;
-            result.output = i18n("No program %1 that only its owner can change was found in %2.",
-                                 command.constFirst(),
-                                 PrivilegedCommands::searchFolders.join(QStringLiteral(", ")));
-            return false;
+            missing = i;
+            break;
         }
-        const qsizetype outputBefore = progress->output().size();
-        QProcess process;
-        process.setProcessEnvironment(environment);
+        InstallStep step;
+        const QString commandText = command.join(QLatin1Char(' '));
+        step.description = i18n("Running with administrator rights: %1", commandText);
+        step.program = ExternalPrograms::sudo;
+        step.arguments = PrivilegedCommands::sudoArguments(program, command.mid(1));
+        step.input = i == 0 ? QByteArray() : steps.at(i - 1).input;
+        step.environment = environment;
+        step.timeout = LaunchAtStartup::stepTimeout;
+        step.starting = [run, commandText](QProcess &process) {
+            run->result.command = commandText;
+            run->refused = false;
+            run->process = &process;
+            QPointer<QProcess> watched(&process);
+            run->askpass.answerOnce(QByteArrayView(run->secret), [watched]() {
+                return watched ? watched->processId() : qint64(0);
+            });
+        };
+        step.succeeded = [run](const QProcess &process) {
+            run->askpass.disarm();
+            return !run->refused && process.error() != QProcess::FailedToStart && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        };
+        sudoSteps.append(step);
+    }
 
-        // Asked again, sudo has had the password refused; ended before its helper
-        // returns empty-handed, it makes no further try that would count as
-        // another failed login.
-        bool refused = false;
-        askpass.answerOnce(QByteArrayView(secret), [&process]() {
-            return process.processId();
-        });
-        const QMetaObject::Connection askedAgain = QObject::connect(&askpass, &AskpassServer::askedAgain, &askpass, [&process, &refused]() {
-            refused = true;
-            if (process.processId() > 0) {
-                ::kill(pid_t(process.processId()), SIGKILL);
+    auto failMissing = [commands, missing](PrivilegedResult &result) {
+        const QStringList &command = commands.at(missing);
+        result.outcome = PrivilegedResult::Failed;
+        result.command = command.join(QLatin1Char(' '));
+        result.output = i18n("No program %1 that only its owner can change was found in %2.",
+                             command.constFirst(),
+                             PrivilegedCommands::searchFolders.join(QStringLiteral(", ")));
+        result.stepsDone = std::max<qsizetype>(missing - 1, 0);
+    };
+    if (sudoSteps.isEmpty()) {
+        failMissing(result);
+        finished(result);
+        return;
+    }
+
+    auto *progress = new InstallProgressDialog(parent);
+    progress->setWindowTitle(title);
+    progress->run(sudoSteps, [state, finished, failMissing, missing, stepCount = steps.size()](const InstallOutcome &outcome) {
+        PrivilegedResult &result = state->result;
+        state->askpass.disarm();
+        result.output = outcome.output.trimmed();
+        result.stepsDone = std::max<qsizetype>(outcome.step - 1, 0);
+        switch (outcome.kind) {
+        case InstallOutcome::Done:
+            result.outcome = PrivilegedResult::Done;
+            result.stepsDone = stepCount;
+            if (missing >= 0) {
+                failMissing(result);
             }
-        });
-
-        bool timedOut = false;
-        QTimer timeout;
-        timeout.setSingleShot(true);
-        QObject::connect(&timeout, &QTimer::timeout, progress, [&timedOut, &progress]() {
-            timedOut = true;
-            static_cast<QDialog *>(progress.data())->reject();
-        });
-        timeout.start(LaunchAtStartup::stepTimeout);
-        const bool ended = progress->runStep(process,
-                                             i18n("Running with administrator rights: %1", result.command),
-                                             ExternalPrograms::sudo,
-                                             PrivilegedCommands::sudoArguments(program, command.mid(1)),
-                                             input);
-        timeout.stop();
-        QObject::disconnect(askedAgain);
-        askpass.disarm();
-
-        result.output = progress ? progress->output().mid(outputBefore).trimmed() : QString();
-        if (!ended && !timedOut) {
+            break;
+        case InstallOutcome::Cancelled:
             result.outcome = PrivilegedResult::Cancelled;
-            return false;
-        }
-        if (timedOut) {
+            break;
+        case InstallOutcome::TimedOut:
             result.outcome = PrivilegedResult::Failed;
             result.output += QLatin1Char('\n') + i18n("(no end after %1 s)", QString::number(LaunchAtStartup::stepTimeout.count() / 1000));
-            return false;
+            break;
+        case InstallOutcome::Failed:
+            result.outcome = state->refused || passwordRefused(result.output) ? PrivilegedResult::WrongPassword : PrivilegedResult::Failed;
+            break;
         }
-        if (refused || process.error() == QProcess::FailedToStart || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-            result.outcome = refused || passwordRefused(result.output) ? PrivilegedResult::WrongPassword : PrivilegedResult::Failed;
-            return false;
-        }
-        result.outcome = PrivilegedResult::Done;
-        return true;
-    };
-
-    // The password alone first: refused, it has changed nothing.
-    bool going = run({QStringLiteral("true")}, {});
-    for (qsizetype i = 0; going && i < steps.size(); ++i) {
-        going = run(steps.at(i).command, steps.at(i).input);
-        result.stepsDone = going ? i + 1 : i;
-    }
-    return result;
+        // The password goes before the result is shown.
+        wipe(state->secret);
+        finished(result);
+    });
 }
 
 QString privilegedResultText(const PrivilegedResult &result, bool registering)

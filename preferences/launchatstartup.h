@@ -46,12 +46,17 @@ struct PrivilegedResult
 // Whether sudo's output (in the C locale) says that it refused the password.
 bool passwordRefused(const QString &output);
 
-// Runs the steps one after another in a progress window that lets the program go on;
-// Cancel ends the running step. Stops at the first step that does not succeed. The
+// Runs the steps one after another in a progress window that lets the program go on,
+// and returns at once; finished gets the result (before the return when nothing could
+// run). Cancel ends the running step. Stops at the first step that does not succeed. The
 // password is checked alone first, and every step gets it only when sudo asks, from
 // the askpass helper, once: a refused password is one failed try, never two. The
 // steps' standard input carries their own input only.
-PrivilegedResult runPrivilegedSteps(const QList<PrivilegedStep> &steps, const QString &password, const QString &title, QWidget *parent = nullptr);
+void runPrivilegedSteps(const QList<PrivilegedStep> &steps,
+                        const QString &password,
+                        const QString &title,
+                        QWidget *parent,
+                        const std::function<void(const PrivilegedResult &)> &finished);
 
 // What the user is told at the end.
 QString privilegedResultText(const PrivilegedResult &result, bool registering);

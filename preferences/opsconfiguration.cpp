@@ -148,66 +148,62 @@ void OpsConfiguration::slotSetupINDIWeb()
     }
 
     // Both steps can take minutes: they run behind a modal progress window, without a time
-    // limit, while the event loop goes on. The page may be destroyed meanwhile.
+    // limit, while the event loop goes on. The page may be destroyed meanwhile, and the
+    // window with it.
     QPointer<OpsConfiguration> self(this);
-    QPointer<InstallProgressDialog> progress = new InstallProgressDialog(this);
-    const auto closeProgress = [&progress]() {
-        delete progress;
+    const QString venvPath = Options::iNDIWebVENVPath();
+    InstallStep venv;
+    venv.description = i18n("Creating the Python virtual environment in %1", venvPath);
+    venv.program = Options::systemPython();
+    venv.arguments = {QStringLiteral("-m"), QStringLiteral("venv"), venvPath};
+    venv.succeeded = [](const QProcess &) {
+        return Installation::venvPythonInstalled() && Installation::pipInstalled();
     };
-    // After a cancel the user knows what happened; only the status is brought up to date.
-    const auto cancelled = [&]() {
-        closeProgress();
+    InstallStep pip;
+    pip.description = i18n("Installing indiweb with pip");
+    pip.program = venvPath + QStringLiteral("/bin/pip");
+    pip.arguments = {QStringLiteral("install"), QStringLiteral("indiweb")};
+    pip.starting = [self](QProcess &) {
         if (self) {
-            updateIndiwebInstallationStatus();
+            showPathState(self->ui->kcfg_INDIWebVENVPath, true);
         }
     };
+    // Whether pip installed it is told by what it left, not by its exit code.
+    pip.succeeded = [](const QProcess &) {
+        return true;
+    };
 
-    QProcess process;
-    const QString venvPath = Options::iNDIWebVENVPath();
-    if (!progress->runStep(process,
-                           i18n("Creating the Python virtual environment in %1", venvPath),
-                           Options::systemPython(),
-                           {QStringLiteral("-m"), QStringLiteral("venv"), venvPath})) {
-        cancelled();
-        return;
-    }
-    if (!self) {
-        return;
-    }
-
-    // On a failure the step's output stays in view behind the messages.
-    if (!Installation::venvPythonInstalled()) {
-        showMessage(i18n("The installation of the Virtual Environment for INDI WebManager has failed.  Here is the error information: "));
-        MessageBox::warning(messageTitle, process.errorString());
-        closeProgress();
-        return;
-    }
-    showPathState(ui->kcfg_INDIWebVENVPath, true);
-
-    if (!Installation::pipInstalled()) {
-        showMessage(i18n("Cannot find pip in your INDIWeb Manager VENV Directory. Please install pip, or put a symlink to pip in there."));
-        closeProgress();
-        return;
-    }
-
-    if (!progress
-        || !progress->runStep(
-            process, i18n("Installing indiweb with pip"), venvPath + QStringLiteral("/bin/pip"), {QStringLiteral("install"), QStringLiteral("indiweb")})) {
-        cancelled();
-        return;
-    }
-    if (!self) {
-        closeProgress();
-        return;
-    }
-
-    if (Installation::indiWebInstalled()) {
-        closeProgress();
-        updateIndiwebInstallationStatus();
-    } else {
-        showMessage(i18n("indiweb install failure"));
-        closeProgress();
-    }
+    auto *progress = new InstallProgressDialog(this);
+    progress->run({venv, pip}, [self](const InstallOutcome &outcome) {
+        if (!self) {
+            return;
+        }
+        switch (outcome.kind) {
+        case InstallOutcome::Cancelled:
+        case InstallOutcome::TimedOut:
+            // After a cancel the user knows what happened; only the status is brought up
+            // to date.
+            self->updateIndiwebInstallationStatus();
+            return;
+        case InstallOutcome::Failed:
+            // On a failure the step's output stays in view behind the messages.
+            if (!Installation::venvPythonInstalled()) {
+                showMessage(i18n("The installation of the Virtual Environment for INDI WebManager has failed.  Here is the error information: "));
+                MessageBox::warning(messageTitle, outcome.errorString);
+                return;
+            }
+            showPathState(self->ui->kcfg_INDIWebVENVPath, true);
+            showMessage(i18n("Cannot find pip in your INDIWeb Manager VENV Directory. Please install pip, or put a symlink to pip in there."));
+            return;
+        case InstallOutcome::Done:
+            if (Installation::indiWebInstalled()) {
+                self->updateIndiwebInstallationStatus();
+            } else {
+                showMessage(i18n("indiweb install failure"));
+            }
+            return;
+        }
+    });
 }
 
 bool OpsConfiguration::gscInstalled()

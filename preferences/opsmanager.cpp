@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QValidator>
@@ -86,7 +87,7 @@ void OpsManager::setLaunchAtStartup(bool launchAtStart)
     const QString noPassword
         = i18n("Since we cannot get your sudo password, we can't complete your request.  You can try clicking the button again and entering your password, or "
                "manually do it using the following steps in a Terminal.");
-    const auto showState = qScopeGuard([this] {
+    auto showState = qScopeGuard([this] {
         ui->launchAtStartup->setChecked(checkLaunchAtStartup());
     });
 
@@ -140,9 +141,19 @@ void OpsManager::setLaunchAtStartup(bool launchAtStart)
         MessageBox::information(messageTitle, manualSteps(steps));
         return;
     }
-    const PrivilegedResult result
-        = runPrivilegedSteps(steps, password, launchAtStart ? i18n("Setting up the start with the system") : i18n("Removing the start with the system"), this);
-    MessageBox::information(messageTitle, privilegedResultText(result, launchAtStart));
+    // The box follows the file once the steps have ended.
+    showState.dismiss();
+    QPointer<OpsManager> self(this);
+    runPrivilegedSteps(steps,
+                       password,
+                       launchAtStart ? i18n("Setting up the start with the system") : i18n("Removing the start with the system"),
+                       this,
+                       [self, messageTitle, launchAtStart](const PrivilegedResult &result) {
+                           if (self) {
+                               self->ui->launchAtStartup->setChecked(self->checkLaunchAtStartup());
+                           }
+                           MessageBox::information(messageTitle, privilegedResultText(result, launchAtStart));
+                       });
 }
 
 bool OpsManager::checkLaunchAtStartup()

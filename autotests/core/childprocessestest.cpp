@@ -155,7 +155,9 @@ private Q_SLOTS:
             QVERIFY2(took >= atLeast, qPrintable(QString::number(took)));
             QVERIFY2(took < grace + 500, qPrintable(QString::number(took)));
         }
-        QVERIFY2(longestGap < 100, qPrintable(QString::number(longestGap)));
+        // Far below the grace that a blocking end would hold it for, with room for a
+        // machine busy with the other tests.
+        QVERIFY2(longestGap < 250, qPrintable(QString::number(longestGap)));
         QTRY_VERIFY(!ending);
     }
 

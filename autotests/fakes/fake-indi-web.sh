@@ -29,6 +29,12 @@ wait) exec sleep 60 ;;
 stubborn)
     trap '' TERM
     sleep 60 &
+    # Told once it is sleep, so that whoever lists it sees its name.
+    tries=0
+    while [ -r "/proc/$!/comm" ] && [ "$(cat "/proc/$!/comm")" != sleep ] && [ $tries -lt 500 ]; do
+        sleep 0.01
+        tries=$((tries + 1))
+    done
     echo "fake web manager child $!"
     exec sleep 60
     ;;
