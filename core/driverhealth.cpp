@@ -207,19 +207,18 @@ void DriverHealthWatch::userRestarts(const QString &label, Clock::time_point now
 
 bool DriverHealthWatch::update(Clock::time_point now)
 {
-    if (connected) {
-        for (Driver &driver : drivers) {
-            if (driver.stopped || !presentDevices(driver).isEmpty()) {
-                continue;
-            }
-            const bool byUser = driver.userRestartUntil && now < *driver.userRestartUntil;
-            if (driver.gaveUp) {
-                driver.stopped = true;
-                add(DriverEvent::Kind::GaveUp, driver.listed.label, driver.gaveUpAfter);
-            } else if (driver.missingSince && now - *driver.missingSince > missingTime && !byUser) {
-                driver.stopped = true;
-                add(DriverEvent::Kind::Stopped, driver.listed.label);
-            }
+    for (Driver &driver : drivers) {
+        if (driver.stopped || !presentDevices(driver).isEmpty()) {
+            continue;
+        }
+        const bool byUser = driver.userRestartUntil && now < *driver.userRestartUntil;
+        // The server's word counts also once it is gone: it ends when its last driver does.
+        if (driver.gaveUp) {
+            driver.stopped = true;
+            add(DriverEvent::Kind::GaveUp, driver.listed.label, driver.gaveUpAfter);
+        } else if (connected && driver.missingSince && now - *driver.missingSince > missingTime && !byUser) {
+            driver.stopped = true;
+            add(DriverEvent::Kind::Stopped, driver.listed.label);
         }
     }
     const QList<DriverHealth> next = health();
@@ -229,10 +228,10 @@ bool DriverHealthWatch::update(Clock::time_point now)
 QList<DriverHealth> DriverHealthWatch::health() const
 {
     QList<DriverHealth> all;
-    if (!connected) {
-        return all;
-    }
     for (const Driver &driver : drivers) {
+        if (!connected && !driver.stopped) {
+            continue;
+        }
         DriverHealth health;
         health.label = driver.listed.label;
         health.restarts = driver.restarts;

@@ -102,7 +102,8 @@ public:
 
     // Judges the time that passed; true when health() changed.
     bool update(Clock::time_point now);
-    // The listed drivers in the web manager's order; empty while nothing is known.
+    // The listed drivers in the web manager's order. Without a connection only those
+    // that the server gave up are known: they alone are listed.
     QList<DriverHealth> health() const;
     // What happened since last asked.
     QList<DriverEvent> takeEvents()

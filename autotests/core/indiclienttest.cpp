@@ -126,6 +126,12 @@ private Q_SLOTS:
         QTest::newRow("the server gives up") << ccd << QStringList{define, remove, QStringLiteral("gaveup|indi_simulator_ccd|10")}
                                              << QStringList{QStringLiteral("CCD Simulator: stopped")}
                                              << QStringList{QStringLiteral("gave up:CCD Simulator:10")};
+        // indiserver ends once its last driver is given up.
+        QTest::newRow("the server gives up its last driver and ends")
+            << ccd << QStringList{define, remove, QStringLiteral("gaveup|indi_simulator_ccd|1"), QStringLiteral("down")}
+            << QStringList{QStringLiteral("CCD Simulator: stopped")} << QStringList{QStringLiteral("gave up:CCD Simulator:1")};
+        QTest::newRow("the server ends") << ccd << QStringList{define, on, QStringLiteral("down"), QStringLiteral("wait|500")} << QStringList{}
+                                         << QStringList{QStringLiteral("connected:CCD Simulator")};
         QTest::newRow("listed, never defined") << ccd << QStringList{QStringLiteral("wait|500")} << QStringList{QStringLiteral("CCD Simulator: stopped")}
                                                << QStringList{QStringLiteral("stopped:CCD Simulator")};
         QTest::newRow("two devices of one driver") << QStringList{QStringLiteral("SBIG CCD|indi_sbig_ccd")}
@@ -200,6 +206,9 @@ private Q_SLOTS:
                 harness.watch.userRestarts(QString::fromUtf8(argument), DriverHealthWatch::Clock::now());
             } else if (what == QLatin1String("user stop")) {
                 harness.watch.userStopsServer();
+            } else if (what == QLatin1String("down")) {
+                harness.server.dropClients(true);
+                QTRY_VERIFY(!harness.client.connected());
             } else if (what == QLatin1String("restart")) {
                 // The server ends: every connection goes, and it listens again a moment later.
                 harness.server.dropClients(true);

@@ -41,19 +41,9 @@ class ObservatoryDriversTest : public QObject
                            R"("family":"CCDs","mdpd":false,"custom":false,"rule":null,"role":""}])");
     }
 
-    // Ticks of the poll until the state has what is asked for.
     bool pollUntil(const std::function<bool(const ObservatoryState &)> &reached, int timeout = 5000)
     {
-        const QDeadlineTimer deadline(timeout);
-        while (!deadline.hasExpired()) {
-            core->refresh();
-            ObservatoryTestAccess::settle(*core);
-            if (reached(core->state())) {
-                return true;
-            }
-            QTest::qWait(50);
-        }
-        return reached(core->state());
+        return ObservatoryTestAccess::pollUntil(*core, reached, timeout);
     }
 
     QStringList logged() const
