@@ -122,7 +122,8 @@ void DriverHealthWatch::deviceDefined(const QString &name, Clock::time_point now
     driver->userRestartUntil.reset();
     driver->stopped = false;
     driver->gaveUp = false;
-    if (!restarted || byUser) {
+    // A driver of several devices comes back with all of them: one restart.
+    if (!restarted || byUser || presentDevices(*driver).size() > 1) {
         return;
     }
     ++driver->restarts;

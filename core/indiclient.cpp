@@ -81,7 +81,6 @@ void IndiClient::connectNow()
     socket = new QTcpSocket(this);
     connect(socket, &QTcpSocket::connected, this, [this]() {
         resetStream();
-        retryDelay = firstRetryDelay;
         isConnected = true;
         // Version 1.7, as every client of today's servers says.
         socket->write("<getProperties version=\"1.7\"/>\n");
@@ -120,6 +119,11 @@ void IndiClient::read()
 {
     const QByteArray data = socket->readAll();
     received += data.size();
+    // Only a server that speaks is found again: one that takes connections and drops
+    // them at once is asked ever less often.
+    if (!data.isEmpty()) {
+        retryDelay = firstRetryDelay;
+    }
     xml.addData(data);
     while (!xml.atEnd() && socket) {
         switch (xml.readNext()) {

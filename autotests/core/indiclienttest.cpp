@@ -8,6 +8,8 @@
 #include "fakeindiserver.h"
 
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -141,6 +143,15 @@ private Q_SLOTS:
                                                                   QStringLiteral("on|SBIG CFW")}
                                                    << QStringList{QStringLiteral("SBIG CCD: running, connected (2 devices: SBIG CCD, SBIG CFW)")}
                                                    << QStringList{QStringLiteral("connected:SBIG CCD"), QStringLiteral("connected:SBIG CFW")};
+        QTest::newRow("two devices of one driver crash") << QStringList{QStringLiteral("SBIG|indi_sbig_ccd")}
+                                                         << QStringList{QStringLiteral("def|SBIG CCD|indi_sbig_ccd"),
+                                                                        QStringLiteral("def|SBIG CFW|indi_sbig_ccd"),
+                                                                        QStringLiteral("del|SBIG CCD"),
+                                                                        QStringLiteral("del|SBIG CFW"),
+                                                                        QStringLiteral("def|SBIG CCD|indi_sbig_ccd"),
+                                                                        QStringLiteral("def|SBIG CFW|indi_sbig_ccd")}
+                                                         << QStringList{QStringLiteral("SBIG: running, restarted 1 time (2 devices: SBIG CCD, SBIG CFW)")}
+                                                         << QStringList{QStringLiteral("restarted:SBIG:1")};
         QTest::newRow("one of two devices not connected")
             << QStringList{QStringLiteral("SBIG CCD|indi_sbig_ccd")}
             << QStringList{QStringLiteral("def|SBIG CCD|indi_sbig_ccd"), QStringLiteral("def|SBIG CFW|indi_sbig_ccd"), QStringLiteral("on|SBIG CCD")}
@@ -276,6 +287,23 @@ private Q_SLOTS:
 
         harness.client.stop();
         QTRY_COMPARE(harness.server.clientCount(), 0);
+
+        // A port that takes each connection and closes it at once, saying nothing.
+        QTcpServer mute;
+        QVERIFY(mute.listen(QHostAddress::LocalHost));
+        int attempts = 0;
+        connect(&mute, &QTcpServer::newConnection, &mute, [&mute, &attempts]() {
+            while (QTcpSocket *socket = mute.nextPendingConnection()) {
+                ++attempts;
+                socket->close();
+                socket->deleteLater();
+            }
+        });
+        harness.client.start(QStringLiteral("127.0.0.1"), mute.serverPort());
+        // 50, 100, 200, 200, … ms apart: about six in a second, not twenty.
+        QTest::qWait(1000);
+        harness.client.stop();
+        QVERIFY2(attempts >= 3 && attempts <= 8, qPrintable(QString::number(attempts)));
         harness.server.dropClients(true);
         harness.server.listenAgain();
         QTest::qWait(300);
