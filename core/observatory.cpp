@@ -613,8 +613,9 @@ void Observatory::stopBeforeExit()
 void Observatory::noteOutputEntry(const QString &entry)
 {
     recentOutput.add(entry);
-    // indiserver's own word when it ends a driver for good; the devices' deletion
-    // alone would tell only after a while.
+    // indiserver's own word when it ends a driver for good, where the web manager
+    // passes the server's log on (1.1.0 writes it to a file): without it the devices'
+    // absence tells only after DriverHealthWatch::missingTime.
     static const QRegularExpression gaveUp(QStringLiteral("Driver (\\S+): Terminated after #(\\d+) restarts"));
     if (const QRegularExpressionMatch match = gaveUp.match(entry); match.hasMatch()) {
         driverWatch.serverGaveUp(match.captured(1), match.captured(2).toInt());

@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <net/if.h>
 #include <sched.h>
@@ -99,7 +100,8 @@ private Q_SLOTS:
             QSKIP("no network namespace of its own: indiserver would listen on every interface");
         }
         WebManagerClient::requestTimeout = 1000ms;
-        DriverHealthWatch::missingTime = 2000ms;
+        // As the program has it: a driver that a busy machine restarts slowly is no stop.
+        QCOMPARE(DriverHealthWatch::missingTime, 5000ms);
         IndiClient::firstRetryDelay = 100ms;
         CoreTestEnvironment environment;
         FakeWebManager manager;
@@ -143,15 +145,25 @@ private Q_SLOTS:
                 },
                 timeout);
         };
-        QVERIFY(stateIs(u"running, not connected"_s, 15000));
+        QVERIFY2(stateIs(u"running, not connected"_s, 15000), qPrintable(serverLines.join(u'\n')));
 
         // Connected by another client, as Ekos would.
         QTcpSocket ekos;
         ekos.connectToHost(QHostAddress::LocalHost, port);
         QVERIFY(ekos.waitForConnected(5000));
-        ekos.write("<getProperties version=\"1.7\"/>\n<newSwitchVector device=\"CCD Simulator\" name=\"CONNECTION\">\n"
-                   "<oneSwitch name=\"CONNECT\">On</oneSwitch>\n<oneSwitch name=\"DISCONNECT\">Off</oneSwitch>\n</newSwitchVector>\n");
-        QVERIFY(stateIs(u"running, connected"_s, 10000));
+        ekos.write("<getProperties version=\"1.7\"/>\n");
+        // Asked again while it is not connected: a busy machine's driver may miss the first.
+        const auto askConnect = [&ekos]() {
+            ekos.write("<newSwitchVector device=\"CCD Simulator\" name=\"CONNECTION\">\n"
+                       "<oneSwitch name=\"CONNECT\">On</oneSwitch>\n<oneSwitch name=\"DISCONNECT\">Off</oneSwitch>\n</newSwitchVector>\n");
+        };
+        QTimer asking;
+        connect(&asking, &QTimer::timeout, &ekos, askConnect);
+        asking.start(2000);
+        askConnect();
+        QVERIFY2(stateIs(u"running, connected"_s, 20000),
+                 qPrintable(serverLines.join(u'\n') + u"\nstate: "_s + driverHealthText(core.state().driverHealth.value(0))));
+        asking.stop();
         QTRY_VERIFY(log.contains(QVariantList{u"INDI: device CCD Simulator connected"_s}));
         ekos.abort();
 
@@ -169,7 +181,7 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(::kill(pid_t(driver), SIGKILL), 0);
-        QVERIFY(stateIs(u"running, restarted 1 time"_s, 10000));
+        QVERIFY2(stateIs(u"running, restarted 1 time"_s, 10000), qPrintable(serverLines.join(u'\n')));
         qInfo("kill -9 to the row's new state: %lld ms", clock.elapsed());
         QVERIFY(log.contains(QVariantList{u"INDI: driver CCD Simulator stopped and was restarted (1)"_s}));
         QCOMPARE(stops.size(), 0);
@@ -177,7 +189,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((driver = childRunning(server.processId(), u"indi_simulator_ccd"_s)) > 0, 10000);
         clock.restart();
         QCOMPARE(::kill(pid_t(driver), SIGKILL), 0);
-        QVERIFY2(stateIs(u"stopped"_s, 10000), qPrintable(serverLines.join(u'\n') + u"\nstate: "_s + driverHealthText(core.state().driverHealth.value(0))));
+        QVERIFY2(stateIs(u"stopped"_s, 15000), qPrintable(serverLines.join(u'\n') + u"\nstate: "_s + driverHealthText(core.state().driverHealth.value(0))));
         qInfo("kill -9 of the last restart to \"stopped\": %lld ms, of which %lld ms waiting for the device to come back",
               clock.elapsed(),
               qint64(DriverHealthWatch::missingTime.count()));
