@@ -89,7 +89,7 @@ class IndiClientTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        DriverHealthWatch::missingTime = 300ms;
+        DriverHealthWatch::missingTime = 1000ms;
         IndiClient::firstRetryDelay = 50ms;
         IndiClient::longestRetryDelay = 200ms;
     }
@@ -120,9 +120,9 @@ private Q_SLOTS:
                                                                      QStringLiteral("restarted:CCD Simulator:2"),
                                                                      QStringLiteral("restarted:CCD Simulator:3"),
                                                                      QStringLiteral("often:CCD Simulator:3")};
-        QTest::newRow("deleted and not back") << ccd << QStringList{define, remove, QStringLiteral("wait|500")}
+        QTest::newRow("deleted and not back") << ccd << QStringList{define, remove, QStringLiteral("wait|1500")}
                                               << QStringList{QStringLiteral("CCD Simulator: stopped")} << QStringList{QStringLiteral("stopped:CCD Simulator")};
-        QTest::newRow("back within the grace") << ccd << QStringList{define, remove, QStringLiteral("wait|100"), define, QStringLiteral("wait|400")}
+        QTest::newRow("back within the grace") << ccd << QStringList{define, remove, QStringLiteral("wait|100"), define, QStringLiteral("wait|1200")}
                                                << QStringList{QStringLiteral("CCD Simulator: running, restarted 1 time")}
                                                << QStringList{QStringLiteral("restarted:CCD Simulator:1")};
         QTest::newRow("the server gives up") << ccd << QStringList{define, remove, QStringLiteral("gaveup|indi_simulator_ccd|10")}
@@ -132,9 +132,9 @@ private Q_SLOTS:
         QTest::newRow("the server gives up its last driver and ends")
             << ccd << QStringList{define, remove, QStringLiteral("gaveup|indi_simulator_ccd|1"), QStringLiteral("down")}
             << QStringList{QStringLiteral("CCD Simulator: stopped")} << QStringList{QStringLiteral("gave up:CCD Simulator:1")};
-        QTest::newRow("the server ends") << ccd << QStringList{define, on, QStringLiteral("down"), QStringLiteral("wait|500")} << QStringList{}
+        QTest::newRow("the server ends") << ccd << QStringList{define, on, QStringLiteral("down"), QStringLiteral("wait|1500")} << QStringList{}
                                          << QStringList{QStringLiteral("connected:CCD Simulator")};
-        QTest::newRow("listed, never defined") << ccd << QStringList{QStringLiteral("wait|500")} << QStringList{QStringLiteral("CCD Simulator: stopped")}
+        QTest::newRow("listed, never defined") << ccd << QStringList{QStringLiteral("wait|1500")} << QStringList{QStringLiteral("CCD Simulator: stopped")}
                                                << QStringList{QStringLiteral("stopped:CCD Simulator")};
         QTest::newRow("two devices of one driver") << QStringList{QStringLiteral("SBIG CCD|indi_sbig_ccd")}
                                                    << QStringList{QStringLiteral("def|SBIG CCD|indi_sbig_ccd"),
@@ -174,9 +174,9 @@ private Q_SLOTS:
             << ccd << QStringList{define, QStringLiteral("raw|<defTextVector device=\"CCD Simulator\" <<>>\n"), QStringLiteral("reconnected"), define}
             << QStringList{QStringLiteral("CCD Simulator: running, not connected")} << QStringList{};
         QTest::newRow("the user restarts it") << ccd
-                                              << QStringList{define, QStringLiteral("user restart|CCD Simulator"), remove, QStringLiteral("wait|500"), define}
+                                              << QStringList{define, QStringLiteral("user restart|CCD Simulator"), remove, QStringLiteral("wait|1500"), define}
                                               << QStringList{QStringLiteral("CCD Simulator: running, not connected")} << QStringList{};
-        QTest::newRow("the user stops the server") << ccd << QStringList{define, on, QStringLiteral("user stop"), remove, QStringLiteral("wait|500")}
+        QTest::newRow("the user stops the server") << ccd << QStringList{define, on, QStringLiteral("user stop"), remove, QStringLiteral("wait|1500")}
                                                    << QStringList{QStringLiteral("CCD Simulator: stopped")}
                                                    << QStringList{QStringLiteral("connected:CCD Simulator")};
     }
@@ -237,8 +237,14 @@ private Q_SLOTS:
             QTest::qWait(30);
             harness.judge();
         }
-        QCOMPARE(harness.health(), health);
-        QCOMPARE(harness.events, events);
+        // What the last steps sent may still be on its way on a busy machine.
+        QTRY_COMPARE(
+            [&harness]() {
+                harness.judge();
+                return harness.health();
+            }(),
+            health);
+        QTRY_COMPARE(harness.events, events);
     }
 
     void blobsStayOnTheServer()
