@@ -426,8 +426,10 @@ private Q_SLOTS:
             TrayPresence::setOverride(true);
         });
         MainWindow window(nullptr, true);
-        MainWindowTestAccess::settle(window);
+        // Shown first. The hide follows the start-up check's answer by 10 ms, which a
+        // settle on a busy machine may already have run past.
         QVERIFY(window.isVisible());
+        MainWindowTestAccess::settle(window);
         if (tray) {
             QTRY_VERIFY(!window.isVisible());
         } else {
