@@ -5,6 +5,7 @@
 // straight through the core, and the running program's own web manager and log over
 // the session bus.
 #include "buildinfo.h"
+#include "driverprobe.h"
 #include "options.h"
 #include "scriptstatus.h"
 #include "webmanagerapi.h"
@@ -28,6 +29,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+
+namespace
+{
+// How long the INDI server may take to show its devices to the script.
+constexpr std::chrono::milliseconds probeTime{1500};
+}
 
 namespace
 {
@@ -135,6 +142,9 @@ private:
     void withStatus(const std::function<void(const ObservatoryState &)> &then);
     void noAnswer(const StatusReading &reading);
     void status();
+    void showStatus(const StatusReading &reading);
+    // Adds what the INDI server says of the drivers, when its server runs.
+    void withDriverHealth(const StatusReading &reading, const std::function<void(const StatusReading &)> &then);
     void start(const QString &profile);
     void stop();
     void restartDriver(const QString &label);
@@ -171,17 +181,24 @@ void Control::run()
             finish(Done);
         });
     } else if (verb == QLatin1String("drivers")) {
-        withStatus([this](const ObservatoryState &state) {
-            const QJsonObject json = statusJson(statusReport(QString(), state));
-            if (request.json) {
-                out(QString::fromUtf8(QJsonDocument(json.value(QStringLiteral("drivers")).toArray()).toJson(QJsonDocument::Compact)));
-            } else {
-                const QList<DriverReport> drivers = driverReports(state);
-                for (const DriverReport &driver : drivers) {
-                    out(QStringLiteral("%1\t%2").arg(driver.label, driver.state));
-                }
+        commands->readStatus([this](const StatusReading &reading) {
+            if (reading.reach != StatusReading::Reach::Online) {
+                noAnswer(reading);
+                finish(NoAnswer);
+                return;
             }
-            finish(Done);
+            withDriverHealth(reading, [this](const StatusReading &looked) {
+                const QJsonObject json = statusJson(statusReport(QString(), looked.state));
+                if (request.json) {
+                    out(QString::fromUtf8(QJsonDocument(json.value(QStringLiteral("drivers")).toArray()).toJson(QJsonDocument::Compact)));
+                } else {
+                    const QList<DriverReport> drivers = driverReports(looked.state);
+                    for (const DriverReport &driver : drivers) {
+                        out(QStringLiteral("%1\t%2").arg(driver.label, driver.state));
+                    }
+                }
+                finish(Done);
+            });
         });
     } else if (verb == QLatin1String("start")) {
         start(request.arguments.at(0));
@@ -208,6 +225,21 @@ void Control::noAnswer(const StatusReading &reading)
     err(i18n("The INDI Web Manager at %1 does not answer: %2", commands->address(), reading.failure));
 }
 
+void Control::withDriverHealth(const StatusReading &reading, const std::function<void(const StatusReading &)> &then)
+{
+    const quint16 port = reading.state.portOf(reading.state.activeProfile).toUShort();
+    if (!reading.state.serverRunning || reading.listedDrivers.isEmpty() || port == 0) {
+        then(reading);
+        return;
+    }
+    // The drivers' states come from the INDI server itself, as in the window.
+    DriverProbe::probe(Options::managerHostNameOrIP(), port, reading.listedDrivers, probeTime, this, [reading, then](const QList<DriverHealth> &health) {
+        StatusReading withHealth = reading;
+        withHealth.state.driverHealth = health;
+        then(withHealth);
+    });
+}
+
 void Control::withStatus(const std::function<void(const ObservatoryState &)> &then)
 {
     commands->readStatus([this, then](const StatusReading &reading) {
@@ -222,30 +254,37 @@ void Control::withStatus(const std::function<void(const ObservatoryState &)> &th
 
 void Control::status()
 {
-    commands->readStatus([this](const StatusReading &reading) {
-        const QVariantMap report = statusReport(reachText(reading.reach), reading.state);
-        if (request.json) {
-            out(QString::fromUtf8(QJsonDocument(statusJson(report)).toJson(QJsonDocument::Compact)));
-        } else {
-            out(i18n("Web manager: %1 (%2)", report.value(QStringLiteral("manager")).toString(), commands->address()));
-            if (reading.state.serverRunning) {
-                out(i18n("Server: running profile %1 at %2", reading.state.activeProfile, report.value(QStringLiteral("address")).toString()));
-            } else {
-                out(i18n("Server: stopped"));
-            }
-            out(i18n("Profiles: %1", reading.state.profiles.join(QStringLiteral(", "))));
-            const QList<DriverReport> drivers = driverReports(reading.state);
-            for (const DriverReport &driver : drivers) {
-                out(i18n("Driver: %1 (%2)", driver.label, driver.state));
-            }
-        }
-        if (reading.reach != StatusReading::Reach::Online) {
-            noAnswer(reading);
-            finish(NoAnswer);
-            return;
-        }
-        finish(reading.state.serverRunning ? Done : NotRunning);
+    commands->readStatus([this](const StatusReading &polled) {
+        withDriverHealth(polled, [this](const StatusReading &reading) {
+            showStatus(reading);
+        });
     });
+}
+
+void Control::showStatus(const StatusReading &reading)
+{
+    const QVariantMap report = statusReport(reachText(reading.reach), reading.state);
+    if (request.json) {
+        out(QString::fromUtf8(QJsonDocument(statusJson(report)).toJson(QJsonDocument::Compact)));
+    } else {
+        out(i18n("Web manager: %1 (%2)", report.value(QStringLiteral("manager")).toString(), commands->address()));
+        if (reading.state.serverRunning) {
+            out(i18n("Server: running profile %1 at %2", reading.state.activeProfile, report.value(QStringLiteral("address")).toString()));
+        } else {
+            out(i18n("Server: stopped"));
+        }
+        out(i18n("Profiles: %1", reading.state.profiles.join(QStringLiteral(", "))));
+        const QList<DriverReport> drivers = driverReports(reading.state);
+        for (const DriverReport &driver : drivers) {
+            out(i18n("Driver: %1 (%2)", driver.label, driver.state));
+        }
+    }
+    if (reading.reach != StatusReading::Reach::Online) {
+        noAnswer(reading);
+        finish(NoAnswer);
+        return;
+    }
+    finish(reading.state.serverRunning ? Done : NotRunning);
 }
 
 void Control::start(const QString &profile)

@@ -125,6 +125,7 @@ private Q_SLOTS:
             {ui->startINDIServer, QStringLiteral("media-playback-start")},
             {ui->configureWebManager, QStringLiteral("configure")},
             {ui->configureINDIServer, QStringLiteral("configure")},
+            {ui->restartDriver, QStringLiteral("view-refresh")},
             {ui->copyManagerToClipboard, QStringLiteral("edit-copy")},
             {ui->copyServerToClipboard, QStringLiteral("edit-copy")},
         };
@@ -425,8 +426,10 @@ private Q_SLOTS:
             TrayPresence::setOverride(true);
         });
         MainWindow window(nullptr, true);
-        MainWindowTestAccess::settle(window);
+        // Shown first. The hide follows the start-up check's answer by 10 ms, which a
+        // settle on a busy machine may already have run past.
         QVERIFY(window.isVisible());
+        MainWindowTestAccess::settle(window);
         if (tray) {
             QTRY_VERIFY(!window.isVisible());
         } else {
@@ -443,30 +446,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("replacesPrevious");
-        QTest::newRow("server") << 0 << QStringList() << "serverStopped" << "INDI server stopped"
+        QTest::newRow("server") << 0 << QStringList() << "serverStopped"
+                                << "INDI server stopped"
                                 << "The INDI server of the profile \"Simulators\" stopped although nobody asked it to." << false;
         QTest::newRow("manager exit") << 1 << QStringList{QStringLiteral("OSError: [Errno 98] Address already in use\n")} << "managerEnded"
                                       << "INDI Web Manager ended unexpectedly"
                                       << "It ended with exit code 1. Its last output line was:\nOSError: [Errno 98] Address already in use" << true;
-        QTest::newRow("manager signal") << 2 << QStringList() << "managerEnded" << "INDI Web Manager ended unexpectedly" << "It ended with signal 9." << true;
+        QTest::newRow("manager signal") << 2 << QStringList() << "managerEnded"
+                                        << "INDI Web Manager ended unexpectedly"
+                                        << "It ended with signal 9." << true;
         QTest::newRow("manager early end") << 1
                                            << QStringList{QStringLiteral("Traceback:"),
                                                           QStringLiteral("  File \"indiweb/main.py\""),
                                                           QStringLiteral("FileNotFoundError: /usr/local/share/indi"),
                                                           QStringLiteral(" "),
                                                           QStringLiteral("exit")}
-                                           << "managerEnded" << "INDI Web Manager ended unexpectedly"
+                                           << "managerEnded"
+                                           << "INDI Web Manager ended unexpectedly"
                                            << "It ended with exit code 1. Its last output was:\nFile &quot;indiweb/main.py&quot;\nFileNotFoundError: "
                                               "/usr/local/share/indi\nexit"
                                            << true;
         // The body is markup: the line's own brackets and ampersands are shown as they are.
         QTest::newRow("manager markup") << 1
                                         << QStringList{QStringLiteral("  File \"indiweb/main.py\", line 3, in <module>"), QStringLiteral("KeyError: 'A & B'")}
-                                        << "managerEnded" << "INDI Web Manager ended unexpectedly"
+                                        << "managerEnded"
+                                        << "INDI Web Manager ended unexpectedly"
                                         << "It ended with exit code 1. Its last output was:\nFile &quot;indiweb/main.py&quot;, line 3, in &lt;module&gt;\n"
                                            "KeyError: 'A &amp; B'"
                                         << true;
-        QTest::newRow("not answering") << 3 << QStringList() << "managerNotAnswering" << "INDI Web Manager not answering"
+        QTest::newRow("not answering") << 3 << QStringList() << "managerNotAnswering"
+                                       << "INDI Web Manager not answering"
                                        << "The INDI Web Manager is running but has not answered the status requests for a while." << false;
     }
 

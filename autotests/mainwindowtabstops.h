@@ -24,6 +24,7 @@ inline QStringList mainWindowTabStops()
         QStringLiteral("startINDIServer"),
         QStringLiteral("stopINDIServer"),
         QStringLiteral("configureINDIServer"),
+        QStringLiteral("restartDriver"),
         QStringLiteral("driversDisplay"),
         QStringLiteral("showLog"),
         QStringLiteral("webManagerLog"),

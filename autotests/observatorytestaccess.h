@@ -9,6 +9,8 @@
 #include <QDeadlineTimer>
 #include <QTest>
 
+#include <functional>
+
 // Lets the tests reach the core's private state, and wait for what it does meanwhile.
 struct ObservatoryTestAccess
 {
@@ -45,5 +47,19 @@ struct ObservatoryTestAccess
             return false;
         }
         return true;
+    }
+    // Ticks of the poll, each one settled, until the state has what is asked for.
+    static bool pollUntil(Observatory &core, const std::function<bool(const ObservatoryState &)> &reached, int timeout = 5000)
+    {
+        const QDeadlineTimer deadline(timeout);
+        while (!deadline.hasExpired()) {
+            core.refresh();
+            settle(core);
+            if (reached(core.state())) {
+                return true;
+            }
+            QTest::qWait(50);
+        }
+        return reached(core.state());
     }
 };

@@ -4,6 +4,7 @@
 #include "observatory.h"
 
 #include "externalprograms.h"
+#include "indiclient.h"
 #include "options.h"
 #include "settingdefaults.h"
 #include "statusreaders.h"
@@ -15,6 +16,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
 
@@ -74,7 +76,7 @@ bool ObservatoryState::operator==(const ObservatoryState &other) const
 {
     return managerStarted == other.managerStarted && managerSilent == other.managerSilent && serverRunning == other.serverRunning
         && activeProfile == other.activeProfile && profiles == other.profiles && profilePorts == other.profilePorts && drivers == other.drivers
-        && polled == other.polled;
+        && polled == other.polled && driverHealth == other.driverHealth;
 }
 
 QString webManagerURL()
@@ -90,7 +92,31 @@ QString indiServerAddress(const QString &port)
 Observatory::Observatory(QObject *parent)
     : QObject(parent)
     , requests(new WebManagerRequests(this))
+    , indi(new IndiClient(this))
 {
+    using Clock = DriverHealthWatch::Clock;
+    connect(indi, &IndiClient::connectedChanged, this, [this](bool connected) {
+        driverWatch.connectionChanged(connected, Clock::now());
+        driversChanged();
+    });
+    connect(indi, &IndiClient::deviceDefined, this, [this](const QString &device) {
+        driverWatch.deviceDefined(device, Clock::now());
+        driversChanged();
+    });
+    connect(indi, &IndiClient::deviceDeleted, this, [this](const QString &device) {
+        driverWatch.deviceDeleted(device, Clock::now());
+        driversChanged();
+    });
+    connect(indi, &IndiClient::deviceDriver, this, [this](const QString &device, const QString &executable) {
+        driverWatch.deviceDriver(device, executable);
+        driversChanged();
+    });
+    connect(indi, &IndiClient::deviceConnectionChanged, this, [this](const QString &device, bool connected) {
+        driverWatch.deviceConnection(device, connected);
+        driversChanged();
+    });
+    connect(indi, &IndiClient::message, this, &Observatory::driverMessage);
+
     pollTimer.setInterval(WebManagerClient::pollInterval);
     connect(&pollTimer, &QTimer::timeout, this, [this]() {
         Q_EMIT pollTick();
@@ -152,10 +178,12 @@ void Observatory::refresh()
                 tickProfiles = {readProfiles(profiles), readProfilePorts(profiles)};
             }
             if (!running) {
+                tickDriverList = {};
                 endTick(false, activeProfile, {});
                 return;
             }
             fetch(WebManagerClient::runningDriversPath, [this, activeProfile](bool driversAnswered, bool unchanged, const QJsonDocument &list) {
+                tickDriverList = driversAnswered ? list : QJsonDocument();
                 if (!driversAnswered) {
                     tickDrivers.clear();
                 } else if (!unchanged) {
@@ -227,6 +255,7 @@ void Observatory::endTick(bool running, const QString &activeProfile, const QStr
         next.drivers.clear();
         tickProfiles = {};
         tickDrivers.clear();
+        tickDriverList = {};
         lastAnswers.clear();
     }
 
@@ -237,6 +266,7 @@ void Observatory::endTick(bool running, const QString &activeProfile, const QStr
     const bool notAnswering = statusSilence.note(ownManagerRuns, statusAnswered);
     indicatorSilence.note(ownManagerRuns, statusAnswered);
     next.managerSilent = indicatorSilence.silent();
+    followDrivers(next);
     publish(next);
     if (notAnswering) {
         Q_EMIT managerNotAnswering();
@@ -270,8 +300,12 @@ void Observatory::setManagerOffline()
     }
     tickProfiles = {};
     tickDrivers.clear();
+    tickDriverList = {};
     lastAnswers.clear();
     pollTimer.stop();
+    indi->stop();
+    driverWatch.setDrivers({}, DriverHealthWatch::Clock::now());
+    driverWatch.takeEvents();
     publish(ObservatoryState());
 }
 
@@ -311,27 +345,13 @@ void Observatory::startServer(const QString &profile)
         return;
     }
     serverWatch.startRequested();
-    const QUrl base(webManagerURL());
-    const QByteArray target = base.path(QUrl::FullyEncoded).toLatin1() + WebManagerClient::startCommandTarget(profile);
-    const auto report = [this](const QString &address) {
-        return [this, address](const RequestAnswer &answer) {
-            if (const QString failure = commandFailureText(answer, address); !failure.isEmpty()) {
-                Q_EMIT logEntry(failure);
-            }
-        };
-    };
-    if (WebManagerClient::holdsEncodedDotSegment(target)) {
-        requests->postRaw(base, target, this, report(base.toDisplayString(QUrl::RemovePath) + QString::fromLatin1(target)));
-        return;
-    }
-    QUrl url = base;
-    url.setPath(QString::fromLatin1(target), QUrl::StrictMode);
-    requests->post(url, this, report(url.toDisplayString()));
+    postCommand(WebManagerClient::startCommandTarget(profile));
 }
 
 void Observatory::stopServer(const std::function<void()> &done)
 {
     serverWatch.stopRequested();
+    driverWatch.userStopsServer();
     const QUrl url(webManagerURL() + QLatin1StringView(WebManagerClient::stopPath));
     requests->post(url, this, [this, url, done](const RequestAnswer &answer) {
         if (const QString failure = commandFailureText(answer, url.toDisplayString()); !failure.isEmpty()) {
@@ -647,6 +667,14 @@ void Observatory::stopBeforeExit()
 void Observatory::noteOutputEntry(const QString &entry)
 {
     recentOutput.add(entry);
+    // indiserver's own word when it ends a driver for good, where the web manager
+    // passes the server's log on (1.1.0 writes it to a file): without it the devices'
+    // absence tells only after DriverHealthWatch::missingTime.
+    static const QRegularExpression gaveUp(QStringLiteral("Driver (\\S+): Terminated after #(\\d+) restarts"));
+    if (const QRegularExpressionMatch match = gaveUp.match(entry); match.hasMatch()) {
+        driverWatch.serverGaveUp(match.captured(1), match.captured(2).toInt());
+        driversChanged();
+    }
 }
 
 void Observatory::managerClosed(int exitCode, QProcess::ExitStatus status)
@@ -764,4 +792,106 @@ void Observatory::setEnvironmentPath(const QString &name, const QString &path)
     }
     Q_EMIT logEntry(i18n("The Path for the %1 environment variable does not exist on this system.  Please check your settings.  The stated path was: ", name)
                     + path);
+}
+
+// --- the drivers of the running server ----------------------------------------------
+
+void Observatory::followDrivers(ObservatoryState &next)
+{
+    const auto now = DriverHealthWatch::Clock::now();
+    // A tick that failed says nothing of the server: the connection stays, and so does
+    // what it knows, but nothing of it is shown.
+    if (tickFailed) {
+        next.driverHealth.clear();
+        return;
+    }
+    const quint16 port = next.serverRunning ? next.portOf(next.activeProfile).toUShort() : 0;
+    if (port == 0) {
+        indi->stop();
+        driverWatch.setDrivers({}, now);
+        driverWatch.takeEvents();
+        next.driverHealth.clear();
+        return;
+    }
+    indi->start(Options::managerHostNameOrIP(), port);
+    driverWatch.setDrivers(readListedDrivers(tickDriverList), now);
+    driverWatch.update(now);
+    next.driverHealth = driverWatch.health();
+    tellDriverEvents();
+}
+
+void Observatory::driversChanged()
+{
+    // Between ticks the server's word changes only what is known of the drivers.
+    if (driverWatch.update(DriverHealthWatch::Clock::now()) && current.serverRunning) {
+        ObservatoryState next = current;
+        next.driverHealth = driverWatch.health();
+        publish(next);
+    }
+    tellDriverEvents();
+}
+
+void Observatory::tellDriverEvents()
+{
+    const QList<DriverEvent> events = driverWatch.takeEvents();
+    for (const DriverEvent &event : events) {
+        switch (event.kind) {
+        case DriverEvent::Kind::Restarted:
+            Q_EMIT logEntry(i18n("INDI: driver %1 stopped and was restarted (%2)", event.name, QString::number(event.count)));
+            break;
+        case DriverEvent::Kind::RestartingOften:
+            Q_EMIT logEntry(i18n("INDI: driver %1 restarted %2 times within ten minutes", event.name, QString::number(event.count)));
+            Q_EMIT driverRestartingOften(event.name, event.count);
+            break;
+        case DriverEvent::Kind::Stopped:
+            Q_EMIT logEntry(i18n("INDI: driver %1 stopped", event.name));
+            Q_EMIT driverStopped(event.name);
+            break;
+        case DriverEvent::Kind::GaveUp:
+            Q_EMIT logEntry(i18n("INDI: the INDI server gave up driver %1 after %2 restarts", event.name, QString::number(event.count)));
+            Q_EMIT driverStopped(event.name);
+            break;
+        case DriverEvent::Kind::DeviceConnected:
+            Q_EMIT logEntry(i18n("INDI: device %1 connected", event.name));
+            break;
+        case DriverEvent::Kind::DeviceDisconnected:
+            Q_EMIT logEntry(i18n("INDI: device %1 disconnected", event.name));
+            break;
+        }
+    }
+}
+
+void Observatory::driverMessage(const QString &device, const QString &text)
+{
+    const bool worthTelling = text.startsWith(QLatin1String("[ERROR]")) || text.startsWith(QLatin1String("[WARNING]"));
+    if (!worthTelling && !Options::showAllDriverMessages()) {
+        return;
+    }
+    Q_EMIT logEntry(device.isEmpty() ? i18n("INDI: %1", text) : i18n("INDI: %1: %2", device, text));
+}
+
+void Observatory::restartDriver(const QString &label)
+{
+    driverWatch.userRestarts(label, DriverHealthWatch::Clock::now());
+    postCommand(WebManagerClient::restartDriverTarget(label));
+}
+
+void Observatory::postCommand(const QByteArray &command)
+{
+    const QUrl base(webManagerURL());
+    const QByteArray target = base.path(QUrl::FullyEncoded).toLatin1() + command;
+    const auto report = [this](const QString &address) {
+        return [this, address](const RequestAnswer &answer) {
+            if (const QString failure = commandFailureText(answer, address); !failure.isEmpty()) {
+                Q_EMIT logEntry(failure);
+            }
+        };
+    };
+    if (WebManagerClient::holdsEncodedDotSegment(target)) {
+        requests->postRaw(base, target, this, report(base.toDisplayString(QUrl::RemovePath) + QString::fromLatin1(target)));
+        return;
+    }
+    QUrl url = base;
+    url.setPath(QString::fromLatin1(target), QUrl::StrictMode);
+    requests->post(url, this, report(url.toDisplayString()));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "childprocesses.h"
+#include "driverhealth.h"
 #include "supervision.h"
 #include "webmanagerclient.h"
 
@@ -19,6 +20,7 @@
 
 #include <functional>
 
+class IndiClient;
 class WebManagerRequests;
 
 // What the program knows of the web manager and its INDI server, as of the last
@@ -38,6 +40,9 @@ struct ObservatoryState
     QStringList drivers;
     // A tick has ended since the web manager went offline.
     bool polled = false;
+    // The drivers of the active profile's server as that server tells of them, in the
+    // order of drivers; empty while nothing is known of them.
+    QList<DriverHealth> driverHealth;
 
     // The port of the first profile named exactly profile; empty when there is none.
     QString portOf(const QString &profile) const;
@@ -117,6 +122,13 @@ public:
 
     void startServer(const QString &profile);
     void stopServer(const std::function<void()> &done = {});
+    // Restarts one driver of the running server, by its label.
+    void restartDriver(const QString &label);
+    // The connection to the running server that tells of its drivers.
+    const IndiClient &indiClient() const
+    {
+        return *indi;
+    }
 
     // Stores the default paths and sets the web manager's environment from the settings.
     void configureEnvironment();
@@ -145,6 +157,10 @@ Q_SIGNALS:
     void showLogRequested();
     // The profile that ran before a restart is started again.
     void profileRestarting(const QString &profile);
+    // A driver stopped for good, or keeps being restarted; once until it runs again,
+    // and never for a stop that the user asked for.
+    void driverStopped(const QString &label);
+    void driverRestartingOften(const QString &label, int restarts);
     // A tick of the poll has ended, changed or not.
     void refreshed();
     // The poll's timer fired; the tick follows.
@@ -170,6 +186,14 @@ private:
     void fetch(const char *path, const std::function<void(bool, bool, const QJsonDocument &)> &read);
     void endTick(bool running, const QString &activeProfile, const QStringList &drivers);
     void publish(const ObservatoryState &next);
+    // The INDI connection and the drivers' health, for the state a tick has read.
+    void followDrivers(ObservatoryState &next);
+    void driversChanged();
+    void tellDriverEvents();
+    void driverMessage(const QString &device, const QString &text);
+    // A command to the web manager (a request target below its address), with its
+    // failure logged.
+    void postCommand(const QByteArray &command);
 
     WebManagerRequests *requests;
     ObservatoryState current;
@@ -209,6 +233,11 @@ private:
     WebManagerClient::RequestErrorLog requestErrors;
     WebManagerClient::SilenceWatch statusSilence;
     WebManagerClient::SilenceWatch indicatorSilence{WebManagerClient::silentIndicatorTime};
+
+    IndiClient *indi;
+    DriverHealthWatch driverWatch;
+    // The running drivers' answer as it was read, for matching them to the devices.
+    QJsonDocument tickDriverList;
 
     ServerWatch serverWatch;
     RestartPolicy restartPolicy;

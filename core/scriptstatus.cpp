@@ -5,11 +5,25 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 QList<DriverReport> driverReports(const ObservatoryState &state)
 {
     QList<DriverReport> reports;
     for (const QString &label : state.drivers) {
-        reports.append({label, QStringLiteral("running"), 0, std::nullopt});
+        const auto health = std::find_if(state.driverHealth.cbegin(), state.driverHealth.cend(), [&label](const DriverHealth &driver) {
+            return driver.label == label;
+        });
+        // Unknown without a look at the INDI server: listed, so taken to run.
+        if (health == state.driverHealth.cend()) {
+            reports.append({label, QStringLiteral("running"), 0, std::nullopt});
+            continue;
+        }
+        const bool stopped = health->state == DriverHealth::State::Stopped;
+        reports.append({label,
+                        stopped ? QStringLiteral("stopped") : QStringLiteral("running"),
+                        health->restarts,
+                        stopped ? std::optional<bool>(false) : std::optional<bool>(health->state == DriverHealth::State::RunningConnected)});
     }
     return reports;
 }

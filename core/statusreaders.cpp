@@ -82,3 +82,18 @@ bool readRunningDrivers(const QJsonDocument &document, QString &drivers)
     drivers = labels.join(QLatin1Char('\n'));
     return true;
 }
+
+QList<ListedDriver> readListedDrivers(const QJsonDocument &document)
+{
+    QString labels;
+    if (!readRunningDrivers(document, labels)) {
+        return {};
+    }
+    QList<ListedDriver> drivers;
+    const QStringList label = labels.split(QLatin1Char('\n'));
+    const QJsonArray answer = document.array();
+    for (qsizetype i = 0; i < answer.size() && i < label.size(); ++i) {
+        drivers.append({label.at(i), answer.at(i).toObject().value(QLatin1String("binary")).toString()});
+    }
+    return drivers;
+}

@@ -3,6 +3,9 @@
 
 #pragma once
 
+#include "driverhealth.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -33,3 +36,7 @@ QStringList readProfilePorts(const QJsonDocument &document);
 // when the label is empty), one per line; a line break within a label becomes a blank. Returns false and leaves drivers alone when
 // no driver is listed.
 bool readRunningDrivers(const QJsonDocument &document, QString &drivers);
+
+// The answer to "/api/server/drivers": each driver's label, as readRunningDrivers()
+// gives it, with the program it runs ("binary").
+QList<ListedDriver> readListedDrivers(const QJsonDocument &document);

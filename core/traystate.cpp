@@ -14,7 +14,7 @@ TrayLight trayLight(const TrayState &state)
     if (!state.managerAnswering) {
         return TrayLight::Amber;
     }
-    return state.serverOnline ? TrayLight::Green : TrayLight::Amber;
+    return state.serverOnline && state.stoppedDrivers.isEmpty() ? TrayLight::Green : TrayLight::Amber;
 }
 
 QString trayToolTipTitle()
@@ -40,5 +40,10 @@ QString trayToolTipSubTitle(const TrayState &state)
     } else {
         server = i18n("INDI Server: Online at %1", state.serverAddress);
     }
-    return manager + QLatin1Char('\n') + server;
+    QString text = manager + QLatin1Char('\n') + server;
+    if (state.serverOnline && !state.stoppedDrivers.isEmpty()) {
+        text += QLatin1Char('\n')
+            + i18np("Driver stopped: %2", "Drivers stopped: %2", state.stoppedDrivers.size(), state.stoppedDrivers.join(QStringLiteral(", ")));
+    }
+    return text;
 }

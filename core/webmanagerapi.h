@@ -19,6 +19,8 @@ inline constexpr char runningDriversPath[] = "/api/server/drivers";
 inline constexpr char startPathPrefix[] = "/api/server/start/";
 // Stops the server (POST).
 inline constexpr char stopPath[] = "/api/server/stop";
+// Followed by a driver's label: restarts that driver of the running server (POST).
+inline constexpr char restartDriverPathPrefix[] = "/api/drivers/restart/";
 
 // The status is asked for once per tick.
 inline constexpr std::chrono::milliseconds pollInterval{1000};

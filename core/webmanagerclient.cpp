@@ -16,13 +16,26 @@ namespace WebManagerClient
 std::chrono::milliseconds silentIndicatorTime{10000};
 std::chrono::milliseconds requestTimeout{5000};
 
+namespace
+{
+    QByteArray pathSegment(const QString &name)
+    {
+        QByteArray segment = QUrl::toPercentEncoding(name);
+        if (segment == "." || segment == "..") {
+            segment.replace(".", "%2E");
+        }
+        return segment;
+    }
+}
+
 QByteArray startCommandTarget(const QString &profile)
 {
-    QByteArray segment = QUrl::toPercentEncoding(profile);
-    if (segment == "." || segment == "..") {
-        segment.replace(".", "%2E");
-    }
-    return startPathPrefix + segment;
+    return startPathPrefix + pathSegment(profile);
+}
+
+QByteArray restartDriverTarget(const QString &label)
+{
+    return restartDriverPathPrefix + pathSegment(label);
 }
 
 bool holdsEncodedDotSegment(const QByteArray &target)

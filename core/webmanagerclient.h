@@ -28,6 +28,9 @@ extern std::chrono::milliseconds silentIndicatorTime;
 // the query, and a name "." or ".." is sent as "%2E" or "%2E%2E" instead of being
 // taken for a step within the path.
 QByteArray startCommandTarget(const QString &profile);
+// The request target of the restart of one driver, its label encoded as a profile
+// name is for the start command.
+QByteArray restartDriverTarget(const QString &label);
 
 // Whether a request target has a segment "%2E" or "%2E%2E". QUrl would turn it
 // back into "." or "..", and the network layer then removes such segments.

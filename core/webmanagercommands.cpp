@@ -103,6 +103,7 @@ void WebManagerCommands::readStatus(const std::function<void(const StatusReading
                 QString drivers;
                 if (readRunningDrivers(list, drivers)) {
                     reading->result.state.drivers = drivers.split(QLatin1Char('\n'));
+                    reading->result.listedDrivers = readListedDrivers(list);
                 }
                 finish();
             });

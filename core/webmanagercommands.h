@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "driverhealth.h"
 #include "observatory.h"
 
 #include <QByteArray>
@@ -31,6 +32,8 @@ struct StatusReading
     QString failure;
     // Of a web manager that answered: the server, profiles and drivers.
     ObservatoryState state;
+    // The running server's drivers as the web manager lists them, with their programs.
+    QList<ListedDriver> listedDrivers;
 };
 
 // "online", "not answering", "offline"

@@ -151,6 +151,7 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden, KDBusService *service)
     const QIcon start = glyphIcon(QStringLiteral("media-playback-start"), dark);
     const QIcon configure = glyphIcon(QStringLiteral("configure"), dark);
     const QIcon copy = glyphIcon(QStringLiteral("edit-copy"), dark);
+    ui->restartDriver->setIcon(glyphIcon(QStringLiteral("view-refresh"), dark));
     ui->stopWebManager->setIcon(stop);
     ui->stopINDIServer->setIcon(stop);
     ui->restartWebManager->setIcon(start);
@@ -171,6 +172,7 @@ MainWindow::MainWindow(QWidget *parent, bool startHidden, KDBusService *service)
     compactSize = size();
 
     connect(ui->configureWebManager, &QPushButton::clicked, this, &MainWindow::showPreferences);
+    setUpDriverList();
     connect(ui->actionPreferences, &QAction::triggered, this, &MainWindow::showPreferences);
     connect(ui->restartWebManager, &QPushButton::clicked, this, &MainWindow::startWebManager);
     connect(ui->stopWebManager, &QPushButton::clicked, this, &MainWindow::stopWebManager);
@@ -397,17 +399,7 @@ void MainWindow::showState(const ObservatoryState &state)
         ui->profileBox->setEnabled(!state.serverRunning);
     }
     showServerAddress();
-
-    if (state.drivers == shownDrivers && ui->driversDisplay->count() == shownDrivers.size()) {
-        return;
-    }
-    // Not running, or no drivers: an empty list rather than one blank entry.
-    ui->driversDisplay->clear();
-    const QIcon icon(QStringLiteral(":/media/icons/green.png"));
-    for (const QString &label : state.drivers) {
-        ui->driversDisplay->addItem(new QListWidgetItem(icon, label));
-    }
-    shownDrivers = state.drivers;
+    showDrivers(state);
 }
 
 void MainWindow::showServerAddress()
@@ -593,6 +585,7 @@ void MainWindow::updateTray()
     state.serverOnline = shownServerOnline.value_or(false);
     state.serverAddress = state.serverOnline ? ui->displayINDIServerPath->text() : QString();
     state.attention = trayAttention;
+    state.stoppedDrivers = state.serverOnline ? stoppedDrivers() : QStringList();
     // The item may have left NeedsAttention by itself when it was clicked.
     if (shownTrayState == state && trayItem->status() == trayItemStatus(state)) {
         return;

@@ -116,6 +116,13 @@ private:
     void showManagerPort();
     void showServerAddress();
 
+    // The drivers' rows, with their health, and the restart of the selected one.
+    void setUpDriverList();
+    void showDrivers(const ObservatoryState &state);
+    void updateDriverActions();
+    void restartSelectedDriver();
+    QStringList stoppedDrivers() const;
+
     // Something stopped that nobody asked to stop: a desktop notification, and the
     // tray asks for attention until the window is shown. Never called for a stop
     // that the user asked for.
@@ -150,6 +157,8 @@ private:
     QStringList shownProfiles;
     QString shownActiveProfile;
     QStringList shownDrivers;
+    QList<DriverHealth> shownDriverHealth;
+    QAction *restartDriverAction = nullptr;
     QList<QHostAddress> shownAddresses;
     HostNetworkWatch networkWatch;
     QString currentLogFile;

@@ -148,6 +148,19 @@ void notifyDriverStopped(const QString &driver)
           {}});
 }
 
+void notifyDriverRestarting(const QString &driver, int restarts)
+{
+    // Its images of the last minutes may be lost: it stays until read, as a stop does.
+    send({QStringLiteral("driverStopped"),
+          i18n("INDI driver keeps restarting"),
+          i18n("The INDI driver \"%1\" stopped and was restarted %2 times within ten minutes.", driver.toHtmlEscaped(), QString::number(restarts)),
+          QString(),
+          {},
+          false,
+          true,
+          {}});
+}
+
 QString managerEndReason(QProcess::ExitStatus status, int exitCode)
 {
     return status == QProcess::CrashExit ? i18n("signal %1", exitCode) : i18n("exit code %1", exitCode);

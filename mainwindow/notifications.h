@@ -43,6 +43,8 @@ void notifyManagerEnded(const QString &reason, const QStringList &lastLines, con
 void notifyManagerNotAnswering();
 // A driver of the running INDI server stopped although nobody stopped it.
 void notifyDriverStopped(const QString &driver);
+// A driver of the running INDI server was restarted this often within ten minutes.
+void notifyDriverRestarting(const QString &driver, int restarts);
 
 // What a click on any of the popups does: shows the window. showLog of
 // notifyManagerEnded, when given, takes its place there.

@@ -4,6 +4,7 @@
 // telvanectl, run as a script runs it, against a scripted web manager: what each
 // command prints and how it exits, and what it sends.
 #include "coretestenvironment.h"
+#include "fakeindiserver.h"
 #include "fakewebmanager.h"
 
 #include <QElapsedTimer>
@@ -194,6 +195,38 @@ private Q_SLOTS:
         QCOMPARE(drivers.size(), 2);
         QCOMPARE(drivers.at(1).toObject().value(QStringLiteral("label")).toString(), QStringLiteral("CCD Simulator"));
         QVERIFY(drivers.at(1).toObject().value(QStringLiteral("connected")).isNull());
+    }
+
+    // The drivers' states come from the INDI server of the running profile: a device
+    // connected, and a listed driver whose device never came.
+    void driversFromTheIndiServer()
+    {
+        FakeIndiServer indi;
+        FakeWebManager manager;
+        manager.serveRunning("Simulators", {telescope, FakeWebManager::driver("CCD Simulator", "indi_simulator_ccd")});
+        manager.setAnswer("GET",
+                          WebManagerClient::profilesPath,
+                          200,
+                          QByteArray(R"([{"id":1,"name":"Simulators","port":)") + QByteArray::number(indi.port()) + R"(,"autostart":0,"autoconnect":0}])");
+        bool defined = false;
+        const Run result = run({QStringLiteral("drivers"), QStringLiteral("--json")}, manager.port(), [&]() {
+            if (!defined && indi.clientCount() > 0 && indi.received().contains("getProperties")) {
+                defined = true;
+                indi.defineDevice("Telescope Simulator", "indi_simulator_telescope");
+                indi.setConnected("Telescope Simulator", true);
+            }
+        });
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(defined);
+        const QJsonArray drivers = QJsonDocument::fromJson(result.output).array();
+        QCOMPARE(drivers.size(), 2);
+        const QJsonObject running = drivers.at(0).toObject();
+        QCOMPARE(running.value(QStringLiteral("label")).toString(), QStringLiteral("Telescope Simulator"));
+        QCOMPARE(running.value(QStringLiteral("state")).toString(), QStringLiteral("running"));
+        QCOMPARE(running.value(QStringLiteral("connected")), QJsonValue(true));
+        const QJsonObject missing = drivers.at(1).toObject();
+        QCOMPARE(missing.value(QStringLiteral("state")).toString(), QStringLiteral("stopped"));
+        QCOMPARE(missing.value(QStringLiteral("connected")), QJsonValue(false));
     }
 
     // Nothing listens, or the answer never ends: exit 4, the address named, and for

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 class TrayStateTest : public QObject
 {
     Q_OBJECT
@@ -50,11 +52,40 @@ private Q_SLOTS:
         QCOMPARE(trayToolTipTitle(), QStringLiteral("Telvane"));
     }
 
+    // A stopped driver turns the light amber and is named, while its server runs.
+    void stoppedDrivers_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QStringList>("stopped");
+        QTest::addColumn<TrayLight>("light");
+        QTest::addColumn<QString>("subTitle");
+        QTest::newRow("one") << true << QStringList{u"CCD Simulator"_s} << TrayLight::Amber
+                             << u"INDI Web Manager: Online\nINDI Server: Online at 127.0.0.1:7624\nDriver stopped: CCD Simulator"_s;
+        QTest::newRow("two") << true << QStringList{u"CCD Simulator"_s, u"Telescope Simulator"_s} << TrayLight::Amber
+                             << u"INDI Web Manager: Online\nINDI Server: Online at 127.0.0.1:7624\nDrivers stopped: CCD Simulator, Telescope Simulator"_s;
+        QTest::newRow("server offline") << false << QStringList{u"CCD Simulator"_s} << TrayLight::Amber << u"INDI Web Manager: Online\nINDI Server: Offline"_s;
+    }
+
+    void stoppedDrivers()
+    {
+        QFETCH(bool, server);
+        QFETCH(QStringList, stopped);
+        QFETCH(TrayLight, light);
+        QFETCH(QString, subTitle);
+        TrayState state;
+        state.managerOnline = true;
+        state.serverOnline = server;
+        state.serverAddress = server ? u"127.0.0.1:7624"_s : QString();
+        state.stoppedDrivers = stopped;
+        QCOMPARE(trayLight(state), light);
+        QCOMPARE(trayToolTipSubTitle(state), subTitle);
+    }
+
     // The tray writes again only what differs: every field must count.
     void everyFieldCompares_data()
     {
         QTest::addColumn<int>("field");
-        for (int field = 0; field < 5; ++field) {
+        for (int field = 0; field < 6; ++field) {
             QTest::addRow("field %d", field) << field;
         }
     }
@@ -77,8 +108,11 @@ private Q_SLOTS:
         case 3:
             other.serverAddress = QStringLiteral("127.0.0.1:7624");
             break;
-        default:
+        case 4:
             other.attention = !state.attention;
+            break;
+        default:
+            other.stoppedDrivers = QStringList{QStringLiteral("CCD Simulator")};
         }
         QVERIFY(state == TrayState());
         QVERIFY(!(state == other));

@@ -185,6 +185,7 @@ private Q_SLOTS:
         QTest::newRow("start server") << u"startINDIServer"_s << u"Starts the selected profile on the INDI Server"_s;
         QTest::newRow("stop server") << u"stopINDIServer"_s << u"Stops the INDI Server"_s;
         QTest::newRow("configure server") << u"configureINDIServer"_s << u"Opens the INDI Web Manager in your default browser"_s;
+        QTest::newRow("restart driver") << u"restartDriver"_s << u"Restart Driver"_s;
         QTest::newRow("copy manager address") << u"copyManagerToClipboard"_s << u"Copy the INDI Web Manager address to the clipboard"_s;
         QTest::newRow("copy server address") << u"copyServerToClipboard"_s << u"Copy the INDI Server address to the clipboard"_s;
     }
@@ -264,6 +265,7 @@ private Q_SLOTS:
                                                      u"kcfg_EnableWebManagerLogFile"_s,
                                                      u"kcfg_EnableVerboseMode"_s,
                                                      u"kcfg_ShowStatusRequestsInLog"_s,
+                                                     u"kcfg_ShowAllDriverMessages"_s,
                                                      u"kcfg_AutoLaunchManager"_s,
                                                      u"kcfg_AutoHideTelvane"_s,
                                                      u"launchAtStartup"_s,
@@ -299,10 +301,32 @@ private Q_SLOTS:
     }
 
     // Left column, web manager, INDI server, log: as the window shows them.
+    void tabOrderFollowsLayout_data()
+    {
+        QTest::addColumn<bool>("serverRuns");
+        QTest::newRow("server stopped") << false;
+        QTest::newRow("server running, a driver selected") << true;
+    }
+
+    // A disabled control is no stop: the profile box while the server runs, the restart
+    // of a driver while none is selected.
     void tabOrderFollowsLayout()
     {
+        QFETCH(bool, serverRuns);
         auto *ui = activeWindowWithLog();
-        QCOMPARE(tabStops(ui->displayWebManagerPath), mainWindowTabStops());
+        QStringList expected = mainWindowTabStops();
+        if (serverRuns) {
+            ObservatoryState state = window->observatory().state();
+            state.serverRunning = true;
+            state.drivers = QStringList{u"CCD Simulator"_s};
+            ObservatoryTestAccess::publish(window->observatory(), state);
+            ui->driversDisplay->setCurrentRow(0);
+            expected.removeAll(u"profileBox"_s);
+        } else {
+            expected.removeAll(u"restartDriver"_s);
+        }
+        QCOMPARE(tabStops(ui->displayWebManagerPath), expected);
+        ObservatoryTestAccess::publish(window->observatory(), ObservatoryState());
     }
 
     // Typing into the log changes nothing, Tab goes on to "Clear Log", and its text can

@@ -22,6 +22,9 @@ GLYPHS = {
                       "M 11 19 L 11 25 L 17 25 L 17 23 L 28 23 L 28 21 L 17 21 L 17 19 Z"),
     "edit-copy": (16, "M 2 1 L 2 11 L 4 11 L 4 3 L 10 3 L 10 1 Z "
                       "M 5 4 L 5 15 L 14 15 L 14 4 Z M 6 5 L 13 5 L 13 14 L 6 14 Z"),
+    # A ring open at the upper left, its arrow at the top.
+    "view-refresh": (32, "M 16 5 A 11 11 0 1 1 6.474 10.5 L 9.072 12 A 8 8 0 1 0 16 8 Z "
+                         "M 16 1.5 L 16 11.5 L 10 6.5 Z"),
 }
 
 # The dark copy glyph is drawn on a 24-unit grid.

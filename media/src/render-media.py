@@ -20,6 +20,7 @@ IMAGES = {
     "../../packaging/icons/sc-apps-org.telvane.Telvane.svg": ("images/indi_logo.png", 100),
     "red.svg": ("icons/red.png", 16),
     "green.svg": ("icons/green.png", 16),
+    "amber.svg": ("icons/amber.png", 16),
 }
 
 
