@@ -8,6 +8,7 @@
 #include "driverprobe.h"
 #include "options.h"
 #include "scriptstatus.h"
+#include "settingchecks.h"
 #include "webmanagerapi.h"
 #include "webmanagercommands.h"
 
@@ -32,8 +33,9 @@
 
 namespace
 {
-// How long the INDI server may take to show its devices to the script.
-constexpr std::chrono::milliseconds probeTime{1500};
+// How long the INDI server may take to show its devices to the script: as long as the
+// window waits before it calls a driver stopped.
+const std::chrono::milliseconds probeTime = DriverHealthWatch::missingTime;
 }
 
 namespace
@@ -539,6 +541,9 @@ int main(int argc, char *argv[])
         Options::setManagerHostNameOrIP(parser.value(host));
     }
     if (parser.isSet(port)) {
+        if (!settingPortNumber(parser.value(port))) {
+            return usage(i18n("--port takes a port number from 1 to 65535"));
+        }
         Options::setManagerPortNumber(parser.value(port));
     }
 

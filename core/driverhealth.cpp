@@ -107,8 +107,18 @@ void DriverHealthWatch::connectionChanged(bool nowConnected, Clock::time_point n
     }
 }
 
+bool DriverHealthWatch::roomFor(const QString &name) const
+{
+    // A server that names ever new devices would have them all kept: past a number no
+    // observatory reaches, new names are not followed.
+    return devices.contains(name) || devices.size() < maximumDevices;
+}
+
 void DriverHealthWatch::deviceDefined(const QString &name, Clock::time_point now)
 {
+    if (!roomFor(name)) {
+        return;
+    }
     Device &device = devices[name];
     const bool restarted = device.deleted;
     device.present = true;
@@ -157,6 +167,9 @@ void DriverHealthWatch::deviceDeleted(const QString &name, Clock::time_point now
 
 void DriverHealthWatch::deviceDriver(const QString &name, const QString &executable)
 {
+    if (!roomFor(name)) {
+        return;
+    }
     devices[name].executable = executable;
     if (Driver *driver = driverOf(name)) {
         driver->missingSince.reset();
@@ -165,6 +178,9 @@ void DriverHealthWatch::deviceDriver(const QString &name, const QString &executa
 
 void DriverHealthWatch::deviceConnection(const QString &name, bool on)
 {
+    if (!roomFor(name)) {
+        return;
+    }
     Device &device = devices[name];
     const bool known = device.hasConnection;
     device.hasConnection = true;
@@ -195,6 +211,11 @@ void DriverHealthWatch::serverGaveUp(const QString &executable, int restarts)
 void DriverHealthWatch::userStopsServer()
 {
     serverStopping = true;
+}
+
+void DriverHealthWatch::userStopFailed()
+{
+    serverStopping = false;
 }
 
 void DriverHealthWatch::userRestarts(const QString &label, Clock::time_point now)

@@ -97,6 +97,8 @@ public:
     void serverGaveUp(const QString &executable, int restarts);
     // The user stops the server: nothing until it runs again is news.
     void userStopsServer();
+    // That stop did not reach the server: what follows is news again.
+    void userStopFailed();
     // The user restarts a driver: its devices going and coming back is no crash.
     void userRestarts(const QString &label, Clock::time_point now);
 
@@ -111,7 +113,11 @@ public:
         return std::exchange(events, {});
     }
 
+    // The most devices followed.
+    static constexpr qsizetype maximumDevices = 1000;
+
 private:
+    bool roomFor(const QString &name) const;
     struct Device
     {
         bool present = false;

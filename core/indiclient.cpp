@@ -111,6 +111,7 @@ void IndiClient::lost()
 
 void IndiClient::resetStream()
 {
+    bytesInElement = 0;
     xml.clear();
     xml.addData("<indi>");
     depth = 0;
@@ -127,6 +128,15 @@ void IndiClient::read()
     if (!data.isEmpty()) {
         retryDelay = firstRetryDelay;
     }
+    // A server that never ends an element would have it all kept in memory: past the
+    // limit, the connection is dropped and a new one starts afresh.
+    bytesInElement += data.size();
+    if (bytesInElement > maximumElementSize) {
+        qWarning("INDI server %s:%u sent an element of more than %lld bytes", qPrintable(host), port, qlonglong(maximumElementSize));
+        socket->abort();
+        lost();
+        return;
+    }
     xml.addData(data);
     while (!xml.atEnd() && socket) {
         switch (xml.readNext()) {
@@ -137,10 +147,14 @@ void IndiClient::read()
         case QXmlStreamReader::EndElement:
             endElement();
             --depth;
+            if (depth <= 1) {
+                bytesInElement = 0;
+            }
             break;
         case QXmlStreamReader::Characters:
-            if (depth == 3) {
-                childText += xml.text();
+            // Only the short texts that are read are kept, never a BLOB's.
+            if (depth == 3 && childText.size() < maximumTextSize) {
+                childText += xml.text().left(maximumTextSize - childText.size());
             }
             break;
         default:

@@ -82,6 +82,10 @@ private:
     QString host;
     quint16 port = 0;
     bool isConnected = false;
+    // What came since the last whole element, and the limits of what is kept.
+    qint64 bytesInElement = 0;
+    static constexpr qint64 maximumElementSize = 16 * 1024 * 1024;
+    static constexpr qsizetype maximumTextSize = 4096;
     qint64 received = 0;
 
     // The stream has no single root: each connection's stream is read as the content

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QUrl>
 
@@ -345,6 +346,10 @@ void Observatory::startServer(const QString &profile)
         return;
     }
     serverWatch.startRequested();
+    // A server started anew starts a new night of its drivers, whatever a stop before
+    // it left.
+    driverWatch.setDrivers({}, DriverHealthWatch::Clock::now());
+    driverWatch.takeEvents();
     postCommand(WebManagerClient::startCommandTarget(profile));
 }
 
@@ -356,6 +361,8 @@ void Observatory::stopServer(const std::function<void()> &done)
     requests->post(url, this, [this, url, done](const RequestAnswer &answer) {
         if (const QString failure = commandFailureText(answer, url.toDisplayString()); !failure.isEmpty()) {
             Q_EMIT logEntry(failure);
+            // The server runs on: what its drivers do is news again.
+            driverWatch.userStopFailed();
         }
         if (done) {
             done();
@@ -799,6 +806,7 @@ void Observatory::setEnvironmentPath(const QString &name, const QString &path)
 void Observatory::followDrivers(ObservatoryState &next)
 {
     const auto now = DriverHealthWatch::Clock::now();
+    const QScopedValueRollback following(followingDrivers, true);
     // A tick that failed says nothing of the server: the connection stays, and so does
     // what it knows, but nothing of it is shown.
     if (tickFailed) {
@@ -822,6 +830,10 @@ void Observatory::followDrivers(ObservatoryState &next)
 
 void Observatory::driversChanged()
 {
+    // Within a tick the tick's own state follows; no mix of the old one goes out.
+    if (followingDrivers) {
+        return;
+    }
     // Between ticks the server's word changes only what is known of the drivers.
     if (driverWatch.update(DriverHealthWatch::Clock::now()) && current.serverRunning) {
         ObservatoryState next = current;
@@ -872,6 +884,7 @@ void Observatory::driverMessage(const QString &device, const QString &text)
 
 void Observatory::restartDriver(const QString &label)
 {
+    Q_EMIT logEntry(i18n("INDI: restarting driver %1", label));
     driverWatch.userRestarts(label, DriverHealthWatch::Clock::now());
     postCommand(WebManagerClient::restartDriverTarget(label));
 }

@@ -236,6 +236,7 @@ private:
 
     IndiClient *indi;
     DriverHealthWatch driverWatch;
+    bool followingDrivers = false;
     // The running drivers' answer as it was read, for matching them to the devices.
     QJsonDocument tickDriverList;
 

@@ -7,7 +7,6 @@
 #include "managerlog.h"
 #include "scriptstatus.h"
 #include "telvane1adaptor.h"
-#include "webmanagercommands.h"
 
 #include <QDBusConnection>
 #include <QPointer>
@@ -72,15 +71,8 @@ bool DBusInterface::RestartDriver(const QString &label)
     if (!core.state().drivers.contains(label)) {
         return false;
     }
-    // Of the address as it is now set; it goes when answered. A failure is logged as
-    // the core logs those of its own commands.
-    auto *command = new WebManagerCommands(webManagerURL(), this);
-    command->restartDriver(label, [command, core = QPointer<Observatory>(&core)](const QString &failure) {
-        if (core && !failure.isEmpty()) {
-            Q_EMIT core->logEntry(failure);
-        }
-        command->deleteLater();
-    });
+    // As the button does it: logged, and its devices' going and coming is no crash.
+    core.restartDriver(label);
     return true;
 }
 

@@ -114,6 +114,5 @@ void MainWindow::restartSelectedDriver()
     if (!core->state().serverRunning || !item || !item->isSelected()) {
         return;
     }
-    createManagerLogEntry(i18n("INDI: restarting driver %1", item->text()));
     core->restartDriver(item->text());
 }

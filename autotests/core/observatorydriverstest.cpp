@@ -196,10 +196,12 @@ private Q_SLOTS:
         core->restartDriver(label);
         QVERIFY(manager->waitForRequests(1));
         QTRY_COMPARE(manager->paths("POST"), QList<QByteArray>{target});
-        // The fake knows no such path and answers 404, as the real one does for an unknown driver.
-        QTRY_COMPARE(log->size(), 1);
-        QVERIFY2(log->first().first().toString().contains(u"404"_s) || log->first().first().toString().contains(u"Not Found"_s),
-                 qPrintable(log->first().first().toString()));
+        // Said first, as the button says it; the fake knows no such path and answers 404,
+        // as the real one does for an unknown driver.
+        QTRY_COMPARE(log->size(), 2);
+        QCOMPARE(log->first().first().toString(), u"INDI: restarting driver "_s + label);
+        QVERIFY2(log->last().first().toString().contains(u"404"_s) || log->last().first().toString().contains(u"Not Found"_s),
+                 qPrintable(log->last().first().toString()));
     }
 
     void driverMessages_data()

@@ -160,13 +160,17 @@ private Q_SLOTS:
         manager.clearRequests();
         QCOMPARE(answer(QStringLiteral("RestartDriver"), {QStringLiteral("Telescope Simulator")}), QVariant(true));
         QTRY_COMPARE_WITH_TIMEOUT(manager.paths("POST"), QByteArrayList{"/api/drivers/restart/Telescope%20Simulator"}, 10000);
-        // Refused, it goes into the log, and the script hears of it.
+        // Logged as the button logs it; refused, it goes into the log too, and the script
+        // hears of both.
+        QTRY_COMPARE_WITH_TIMEOUT(listener.entries.size(), 1, 10000);
+        QVERIFY2(listener.entries.constFirst().endsWith(QLatin1String("INDI: restarting driver Telescope Simulator")),
+                 qPrintable(listener.entries.constFirst()));
         manager.removeAnswer("POST", "/api/drivers/restart/Telescope%20Simulator");
         QCOMPARE(answer(QStringLiteral("RestartDriver"), {QStringLiteral("Telescope Simulator")}), QVariant(true));
-        QTRY_COMPARE_WITH_TIMEOUT(listener.entries.size(), 1, 10000);
-        QVERIFY2(listener.entries.constFirst().contains(QLatin1String("INDI: Error communicating with INDI Web Manager")),
-                 qPrintable(listener.entries.constFirst()));
-        QCOMPARE(answer(QStringLiteral("RecentLog"), {1}).toStringList(), listener.entries);
+        QTRY_COMPARE_WITH_TIMEOUT(listener.entries.size(), 3, 10000);
+        QVERIFY2(listener.entries.constLast().contains(QLatin1String("INDI: Error communicating with INDI Web Manager")),
+                 qPrintable(listener.entries.constLast()));
+        QCOMPARE(answer(QStringLiteral("RecentLog"), {1}).toStringList(), QStringList{listener.entries.constLast()});
         QCOMPARE(answer(QStringLiteral("RecentLog"), {0}).toStringList(), QStringList());
         QCOMPARE(listener.states.size(), 1);
 
