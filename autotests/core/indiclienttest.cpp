@@ -7,6 +7,7 @@
 #include "driverhealth.h"
 #include "fakeindiserver.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -273,6 +274,26 @@ private Q_SLOTS:
         QSignalSpy defined(&harness.client, &IndiClient::deviceDefined);
         QTRY_VERIFY(harness.server.received().contains("enableBLOB device=\"Cam &quot;A&quot; &lt;1&gt;\""));
         QCOMPARE(defined.value(0).value(0).toString(), QStringLiteral("Cam \"A\" <1>"));
+    }
+
+    // An element that never ends is not kept without end: past the limit the connection
+    // goes, and a new one starts afresh; a device defined then is followed again.
+    void endlessElementDropsTheConnection()
+    {
+        Harness harness({});
+        QTRY_COMPARE(harness.server.clientCount(), 1);
+        QTRY_COMPARE(harness.connections, 1);
+        harness.server.sendRaw("<defTextVector device=\"Flood\" name=\"X\" state=\"Idle\" perm=\"ro\"><defText name=\"T\">");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("sent an element of more than")));
+        const QByteArray chunk(1024 * 1024, 'x');
+        for (int i = 0; i < 17; ++i) {
+            harness.server.sendRaw(chunk);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(harness.connections, 2, 10000);
+        QSignalSpy defined(&harness.client, &IndiClient::deviceDefined);
+        QTRY_COMPARE(harness.server.clientCount(), 1);
+        harness.server.defineDevice("Telescope Simulator", "indi_simulator_telescope");
+        QTRY_COMPARE(defined.size(), 1);
     }
 
     void messagesAndBackOff()
