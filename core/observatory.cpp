@@ -891,20 +891,9 @@ void Observatory::restartDriver(const QString &label)
 
 void Observatory::postCommand(const QByteArray &command)
 {
-    const QUrl base(webManagerURL());
-    const QByteArray target = base.path(QUrl::FullyEncoded).toLatin1() + command;
-    const auto report = [this](const QString &address) {
-        return [this, address](const RequestAnswer &answer) {
-            if (const QString failure = commandFailureText(answer, address); !failure.isEmpty()) {
-                Q_EMIT logEntry(failure);
-            }
-        };
-    };
-    if (WebManagerClient::holdsEncodedDotSegment(target)) {
-        requests->postRaw(base, target, this, report(base.toDisplayString(QUrl::RemovePath) + QString::fromLatin1(target)));
-        return;
-    }
-    QUrl url = base;
-    url.setPath(QString::fromLatin1(target), QUrl::StrictMode);
-    requests->post(url, this, report(url.toDisplayString()));
+    requests->postCommand(QUrl(webManagerURL()), command, this, [this](const QString &failure) {
+        if (!failure.isEmpty()) {
+            Q_EMIT logEntry(failure);
+        }
+    });
 }

@@ -128,18 +128,5 @@ void WebManagerCommands::restartDriver(const QString &label, const Done &done)
 
 void WebManagerCommands::post(const QByteArray &command, const Done &done)
 {
-    const QUrl url(base);
-    const QByteArray target = url.path(QUrl::FullyEncoded).toLatin1() + command;
-    if (WebManagerClient::holdsEncodedDotSegment(target)) {
-        const QString address = url.toDisplayString(QUrl::RemovePath) + QString::fromLatin1(target);
-        requests->postRaw(url, target, this, [done, address](const RequestAnswer &answer) {
-            done(commandFailureText(answer, address));
-        });
-        return;
-    }
-    QUrl full = url;
-    full.setPath(QString::fromLatin1(target), QUrl::StrictMode);
-    requests->post(full, this, [done, full](const RequestAnswer &answer) {
-        done(commandFailureText(answer, full.toDisplayString()));
-    });
+    requests->postCommand(QUrl(base), command, this, done);
 }

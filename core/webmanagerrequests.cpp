@@ -179,6 +179,23 @@ void WebManagerRequests::postRaw(const QUrl &base, const QByteArray &target, QOb
     timer->start(std::chrono::milliseconds(WebManagerClient::requestTimeout));
 }
 
+void WebManagerRequests::postCommand(const QUrl &base, const QByteArray &command, QObject *context, const std::function<void(const QString &failure)> &done)
+{
+    const QByteArray target = base.path(QUrl::FullyEncoded).toLatin1() + command;
+    if (WebManagerClient::holdsEncodedDotSegment(target)) {
+        const QString address = base.toDisplayString(QUrl::RemovePath) + QString::fromLatin1(target);
+        postRaw(base, target, context, [done, address](const RequestAnswer &answer) {
+            done(commandFailureText(answer, address));
+        });
+        return;
+    }
+    QUrl url = base;
+    url.setPath(QString::fromLatin1(target), QUrl::StrictMode);
+    post(url, context, [done, url](const RequestAnswer &answer) {
+        done(commandFailureText(answer, url.toDisplayString()));
+    });
+}
+
 void WebManagerRequests::drop(QObject *context)
 {
     const QList<UnderWay> entries = underWay;

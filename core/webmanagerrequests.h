@@ -53,6 +53,9 @@ public:
     // A POST over a socket of its own, its request target sent exactly as given, for
     // targets that QUrl would change. Only the answer's status line is looked at.
     void postRaw(const QUrl &base, const QByteArray &target, QObject *context, Done done);
+    // A command: POSTs the request target base's path + command, raw where QUrl would
+    // change it. done gets the log line of a failure, or an empty one.
+    void postCommand(const QUrl &base, const QByteArray &command, QObject *context, const std::function<void(const QString &failure)> &done);
     // Drops every request made for context, without calling back.
     void drop(QObject *context);
     // Requests under way.
