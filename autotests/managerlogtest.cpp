@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "managerlog.h"
+#include "gapwatch.h"
 #include "indiwebsample.h"
 #include "mainwindowtestaccess.h"
 #include "supervision.h"
@@ -311,31 +312,23 @@ private Q_SLOTS:
         ui->showLog->setChecked(true);
         MainWindowTestAccess::currentLogFile(window) = logFile;
 
-        QElapsedTimer sinceTick;
-        qint64 longestGap = 0;
-        QTimer ticks;
-        ticks.setInterval(10);
-        connect(&ticks, &QTimer::timeout, &ticks, [&]() {
-            longestGap = std::max(longestGap, sinceTick.restart());
-        });
         QElapsedTimer clock;
         clock.start();
         MainWindowTestAccess::startWebManager(window);
         MainWindowTestAccess::statusTimer(window).stop();
-        sinceTick.start();
-        ticks.start();
+        GapWatch gaps;
         // Only the file's end is read meanwhile, so that the test holds up nothing.
         const auto fileEnd = [&logFile]() {
             QFile file(logFile);
             return file.open(QIODevice::ReadOnly) && file.seek(qMax<qint64>(0, file.size() - 7)) ? file.readAll() : QByteArray();
         };
         QTRY_COMPARE_WITH_TIMEOUT(fileEnd(), QByteArray("\nafter\n"), 30000);
-        ticks.stop();
-        qInfo() << line.size() << "bytes in the file after" << clock.elapsed() << "ms; longest wait of the event loop" << longestGap << "ms";
+        gaps.stop();
+        qInfo() << line.size() << "bytes in the file after" << clock.elapsed() << "ms; longest wait of the event loop" << gaps.longest << "ms";
         const QByteArray written = readFile(logFile);
         QVERIFY(written.contains(QByteArray(QByteArray("\n") + line + "\nafter\n")));
         // A few tens of milliseconds on a busy machine, in a debug build.
-        QVERIFY2(longestGap < 500, qPrintable(QString::number(longestGap)));
+        QVERIFY2(gaps.longest < 500, qPrintable(QString::number(gaps.longest)));
 
         // The view is filled a moment later.
         const auto lineAndNext = [ui]() {

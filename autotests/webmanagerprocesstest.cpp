@@ -3,6 +3,7 @@
 
 #include "childprocesses.h"
 #include "fakewebmanager.h"
+#include "gapwatch.h"
 #include "mainwindowtestaccess.h"
 #include "managerlog.h"
 #include "testenvironment.h"
@@ -416,26 +417,18 @@ private Q_SLOTS:
         QVERIFY(ChildProcesses::isRunning(child));
         QVERIFY(ChildProcesses::isRunning(manager));
 
-        qint64 longestGap = 0;
-        QElapsedTimer sinceBeat;
-        QTimer beat;
-        beat.setInterval(10);
-        connect(&beat, &QTimer::timeout, this, [&]() {
-            longestGap = std::max(longestGap, sinceBeat.restart());
-        });
         QElapsedTimer clock;
         clock.start();
-        sinceBeat.start();
-        beat.start();
+        GapWatch gaps;
         MainWindowTestAccess::ui(window)->stopWebManager->click();
         QTRY_VERIFY_WITH_TIMEOUT(!ChildProcesses::isRunning(manager) && !ChildProcesses::isRunning(child), 5000);
         const qint64 took = clock.elapsed();
         MainWindowTestAccess::settle(window);
-        beat.stop();
+        gaps.stop();
 
-        qInfo("stopped in %lld ms, the event loop's longest wait %lld ms", took, longestGap);
+        qInfo("stopped in %lld ms, the event loop's longest wait %lld ms", took, gaps.longest);
         QCOMPARE_LE(took, 1500 + 1000);
-        QCOMPARE_LT(longestGap, 500);
+        QCOMPARE_LT(gaps.longest, 500);
         expectOffline(window);
         QVERIFY(logHas(window, leftOverEndedText(child, QStringLiteral("sleep"))));
         QCOMPARE(TestHelpers::logTexts(window).count(QStringLiteral("INDI Web Manager Shut down successfully.")), 1);

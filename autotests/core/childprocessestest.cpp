@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "childprocesses.h"
+#include "gapwatch.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -129,22 +130,14 @@ private Q_SLOTS:
             process.started += 1;
         }
 
-        QElapsedTimer sinceTick;
-        qint64 longestGap = 0;
-        QTimer ticker;
-        ticker.setInterval(10);
-        connect(&ticker, &QTimer::timeout, this, [&]() {
-            longestGap = std::max(longestGap, sinceTick.restart());
-        });
         QElapsedTimer clock;
         clock.start();
-        sinceTick.start();
-        ticker.start();
+        GapWatch gaps;
         QPointer<ChildProcesses::Ending> ending = ChildProcesses::Ending::start({process}, std::chrono::milliseconds(grace), this);
         QSignalSpy finished(ending.data(), &ChildProcesses::Ending::finished);
         QVERIFY(finished.wait(grace + 2000));
         const qint64 took = clock.elapsed();
-        ticker.stop();
+        gaps.stop();
 
         const auto ended = finished.at(0).at(0).value<QList<ChildProcesses::Process>>();
         QCOMPARE(ended.size(), sameProcess ? 1 : 0);
@@ -157,7 +150,7 @@ private Q_SLOTS:
         }
         // Far below the grace that a blocking end would hold it for, with room for a
         // machine busy with the other tests.
-        QVERIFY2(longestGap < 250, qPrintable(QString::number(longestGap)));
+        QVERIFY2(gaps.longest < 250, qPrintable(QString::number(gaps.longest)));
         QTRY_VERIFY(!ending);
     }
 

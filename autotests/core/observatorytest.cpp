@@ -5,6 +5,7 @@
 #include "observatory.h"
 #include "childprocesses.h"
 #include "coretestenvironment.h"
+#include "gapwatch.h"
 #include "observatorytestaccess.h"
 #include "options.h"
 #include "supervision.h"
@@ -116,17 +117,9 @@ private Q_SLOTS:
         }());
         const qint64 manager = core.webManagerProcess()->processId();
 
-        qint64 longestGap = 0;
-        QElapsedTimer sinceBeat;
-        QTimer beat;
-        beat.setInterval(10);
-        connect(&beat, &QTimer::timeout, this, [&]() {
-            longestGap = std::max(longestGap, sinceBeat.restart());
-        });
         QElapsedTimer clock;
         clock.start();
-        sinceBeat.start();
-        beat.start();
+        GapWatch gaps;
         bool stopped = false;
         core.stopWebManager([&stopped]() {
             stopped = true;
@@ -134,10 +127,10 @@ private Q_SLOTS:
         QVERIFY(!stopped);
         QTRY_VERIFY_WITH_TIMEOUT(stopped, 5000);
         const qint64 took = clock.elapsed();
-        beat.stop();
+        gaps.stop();
 
         QCOMPARE_LE(took, 1500 + 1000);
-        QCOMPARE_LT(longestGap, 500);
+        QCOMPARE_LT(gaps.longest, 500);
         QVERIFY(!ChildProcesses::isRunning(manager));
         QVERIFY(!ChildProcesses::isRunning(child));
         QVERIFY(!core.webManagerStarted());

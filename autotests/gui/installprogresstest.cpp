@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Telvane developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
+#include "gapwatch.h"
 #include "installprogressdialog.h"
 
 #include <QDialogButtonBox>
@@ -21,26 +22,6 @@ using namespace std::chrono_literals;
 
 namespace
 {
-// The longest pause between the ticks of a 10 ms timer while it runs.
-class GapWatch
-{
-public:
-    GapWatch()
-    {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, &timer, [this]() {
-            longest = std::max(longest, clock.restart());
-        });
-        clock.start();
-        timer.start();
-    }
-    qint64 longest = 0;
-
-private:
-    QTimer timer;
-    QElapsedTimer clock;
-};
-
 InstallStep shellStep(const QByteArray &script)
 {
     InstallStep step;
