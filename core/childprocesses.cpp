@@ -777,29 +777,32 @@ void OrphanReaper::childEnded()
     }
 }
 
-void OrphanReaper::reapOrphans()
+QSet<qint64> OrphanReaper::endedOrphans()
 {
     // The children first: one that a QProcess starts after this still has its
     // descriptor when they are read, so it is never taken for an orphan.
     const QList<Entry> table = childTable();
     const QSet<qint64> waited = descriptorPids();
-    for (const Entry &entry : table) {
-        if (entry.zombie && entry.parent == ::getpid() && !waited.contains(entry.pid)) {
-            reap(entry.pid);
-        }
-    }
-}
-
-void OrphanReaper::check()
-{
     QSet<qint64> zombies;
-    const QList<Entry> table = childTable();
-    const QSet<qint64> waited = descriptorPids();
     for (const Entry &entry : table) {
         if (entry.zombie && entry.parent == ::getpid() && !waited.contains(entry.pid)) {
             zombies.insert(entry.pid);
         }
     }
+    return zombies;
+}
+
+void OrphanReaper::reapOrphans()
+{
+    const QSet<qint64> zombies = endedOrphans();
+    for (const qint64 pid : zombies) {
+        reap(pid);
+    }
+}
+
+void OrphanReaper::check()
+{
+    const QSet<qint64> zombies = endedOrphans();
     for (const qint64 pid : std::as_const(zombies)) {
         if (zombiesSeen.contains(pid)) {
             reap(pid);

@@ -161,6 +161,8 @@ public:
     void reapOrphans();
 
 private:
+    // The ended children that no QProcess waits for.
+    static QSet<qint64> endedOrphans();
     void childEnded();
 
     QTimer timer;
