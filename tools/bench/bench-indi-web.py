@@ -12,6 +12,16 @@ benchmarks need on top, each switched on by an environment variable:
   BENCH_PREFILL=N               N lines on standard output at the start, then
   BENCH_TRICKLE=RATE            RATE lines a second (BENCH_TRICKLE_LOG=FILE: the
                                 wall-clock time of each, one a line)
+  BENCH_INDI_PORT=PORT          with BENCH_SERVER_RUNNING: /api/profiles gives the profile
+  BENCH_INDI_FOLDER=FOLDER      PORT, and a real indiserver runs on it with the listed
+                                drivers; its FIFO, output (indiserver.log) and process id
+                                (indiserver.pid) are in FOLDER (without FOLDER, none runs)
+
+The INDI server is started as the web manager 1.1.0 starts it (indiserver -p PORT -m
+1000 -v -f FIFO -u /tmp/indiserver-PORT, then `start BINARY -n "LABEL"` into the FIFO
+for each listed driver whose program is installed), in a session of its own, and it
+is killed when the stand-in ends, however it ends. indiserver listens on every interface: the
+bench asks for it only in a network of its own that has nothing but loopback.
 
 Like the tests' fake (and the real web manager 1.1.0), it answers over HTTP/1.1 with
 keep-alive, writes uvicorn's access line for every request, and takes --profiles N
@@ -25,6 +35,8 @@ a web manager writes its lines whole, never one inside the other.
 
 import importlib.util
 import os
+import shutil
+import subprocess
 import sys
 import threading
 import time
@@ -84,10 +96,66 @@ def write_trickle(prefill, rate, log_file):
         index += 1
 
 
+# Kept, and never waited for: while the stand-in lives, the bench may end the server
+# by the process id it wrote, which no other process can have taken meanwhile.
+indi_server = None
+
+
+def start_indi_server(profile, port, folder):
+    global indi_server
+    for entry in fake.PROFILES:
+        if entry["name"] == profile:
+            entry["port"] = port
+    if not folder:
+        return
+    drivers = [driver for driver in fake.DRIVERS if shutil.which(driver["binary"])]
+    fifo = os.path.join(folder, "indiserver.fifo")
+    if os.path.exists(fifo):
+        os.remove(fifo)
+    os.mkfifo(fifo)
+    argv = ["indiserver", "-p", str(port), "-m", "1000", "-v", "-f", fifo, "-u", "/tmp/indiserver-%d" % port]
+    if shutil.which("setpriv"):
+        # SIGKILL when the stand-in ends, even by SIGKILL. (No preexec_fn: the burst's
+        # threads may run already.)
+        argv = ["setpriv", "--pdeathsig", "KILL", "--"] + argv
+    with open(os.path.join(folder, "indiserver.log"), "ab") as output:
+        indi_server = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT, start_new_session=True)
+    with open(os.path.join(folder, "indiserver.pid.part"), "w") as file:
+        file.write("%d\n" % indi_server.pid)
+    os.replace(os.path.join(folder, "indiserver.pid.part"), os.path.join(folder, "indiserver.pid"))
+
+    def start_drivers():
+        # The FIFO takes a writer once indiserver has opened it.
+        deadline = time.monotonic() + 10
+        while True:
+            try:
+                descriptor = os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
+                break
+            except OSError:
+                if time.monotonic() > deadline:
+                    return
+                time.sleep(0.01)
+        for driver in drivers:
+            os.write(descriptor, ('start %s -n "%s"\n' % (driver["binary"], driver["label"])).encode())
+        os.close(descriptor)
+
+    threading.Thread(target=start_drivers, daemon=True).start()
+
+
 def main():
     profile = os.environ.get("BENCH_SERVER_RUNNING")
     if profile:
         fake.active_profile = profile
+        indi_port = os.environ.get("BENCH_INDI_PORT")
+        if indi_port:
+            grow = fake.grow
+
+            # The drivers of the grown list, as /api/server/drivers names them.
+            def grow_and_start(profiles, drivers):
+                grow(profiles, drivers)
+                start_indi_server(profile, int(indi_port), os.environ.get("BENCH_INDI_FOLDER"))
+
+            fake.grow = grow_and_start
     write_access_line = fake.Handler.write_access_line
 
     def locked_write_access_line(handler, line):

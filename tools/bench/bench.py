@@ -6,7 +6,10 @@
 Runs inside a private Xvfb (and, when there is one, a private session bus and a
 network of its own that has only loopback); `./dev bench` sets all that up. Every
 program gets a scratch home; the web managers are the stand-in bench-indi-web.py on
-free loopback ports. Nothing is contacted but 127.0.0.1.
+free loopback ports. Nothing is contacted but 127.0.0.1. In a network of its own,
+each stand-in that says its INDI server runs has a real indiserver behind it, on a
+free port that its active profile gives; elsewhere none runs (indiserver listens on
+every interface), and the report says so.
 
   (a) idle CPU of Telvane polling a stand-in whose INDI server runs, "real use" (its
       own web manager, log file on) and "polling only" (a web manager it did not
@@ -114,10 +117,47 @@ def private_kib(pid):
     return total
 
 
+# A port once given is not given again: a web manager's and its INDI server's are
+# taken one after the other, before either listens.
+given_ports = set()
+
+
 def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+    while True:
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", 0))
+            port = s.getsockname()[1]
+        if port not in given_ports:
+            given_ports.add(port)
+            return port
+
+
+def tcp_connections(pid, remote_port):
+    """The local ports of the process's established TCP connections to remote_port."""
+    inodes = set()
+    try:
+        for fd in os.listdir("/proc/%d/fd" % pid):
+            try:
+                target = os.readlink("/proc/%d/fd/%s" % (pid, fd))
+            except OSError:
+                continue
+            if target.startswith("socket:["):
+                inodes.add(target[8:-1])
+    except OSError:
+        return []
+    ports = []
+    for table in ("tcp", "tcp6"):
+        try:
+            with open("/proc/%d/net/%s" % (pid, table)) as file:
+                next(file)
+                for line in file:
+                    fields = line.split()
+                    # st 01: ESTABLISHED
+                    if int(fields[2].rsplit(":", 1)[1], 16) == remote_port and fields[3] == "01" and fields[9] in inodes:
+                        ports.append(int(fields[1].rsplit(":", 1)[1], 16))
+        except (OSError, StopIteration, IndexError, ValueError):
+            pass
+    return sorted(ports)
 
 
 def answers(port, path="/api/server/status"):
@@ -235,6 +275,20 @@ class Bench:
         self.processes = []
         self.results = {}
         self.lines = []
+        # The INDI server behind each stand-in whose server runs: (folder, port) by the
+        # process whose environment asked for it.
+        self.indi_of = {}
+        self.bus_of = {}
+        self.indi_absent = self.why_no_indi_server()
+
+    @staticmethod
+    def why_no_indi_server():
+        """None when a real INDI server may run behind the stand-ins, else why not."""
+        if os.environ.get("BENCH_OWN_NAMESPACES") != "1" or interfaces() != ["lo"]:
+            return "the bench has no network namespace of its own, and indiserver listens on every interface"
+        if not shutil.which("indiserver"):
+            return "indiserver is not installed (Debian: indi-bin)"
+        return None
 
     def say(self, text=""):
         print(text, flush=True)
@@ -248,9 +302,14 @@ class Bench:
         # web manager it started.
         process = subprocess.Popen(argv, env=env, stdout=stdout, stderr=stderr, stdin=subprocess.DEVNULL, start_new_session=True)
         self.processes.append(process)
+        if env and env.get("BENCH_INDI_FOLDER"):
+            self.indi_of[process] = (env["BENCH_INDI_FOLDER"], int(env["BENCH_INDI_PORT"]))
         return process
 
     def end(self, process):
+        indi = self.indi_of.pop(process, None)
+        if indi:
+            self.end_indi_server(indi[0])
         try:
             os.killpg(process.pid, signal.SIGKILL)
         except ProcessLookupError:
@@ -258,6 +317,110 @@ class Bench:
         process.wait()
         if process in self.processes:
             self.processes.remove(process)
+
+    @staticmethod
+    def indi_server_pid(folder):
+        try:
+            with open(os.path.join(folder, "indiserver.pid")) as file:
+                return int(file.read())
+        except (OSError, ValueError):
+            return None
+
+    def end_indi_server(self, folder):
+        # Before the stand-in ends: while it lives, the process id it wrote is still
+        # its child's. The server leads a session that holds its drivers; one that
+        # never got so far ends with the stand-in.
+        pid = self.indi_server_pid(folder)
+        if pid:
+            try:
+                os.killpg(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+
+    def indi_facts(self, process, indi, follows):
+        """What the INDI server behind a stand-in saw of `process`, and what `process`
+        (a Telvane, when follows) knows of its drivers: a line and the figures."""
+        if self.indi_absent:
+            return "none (no INDI server ran)", dict(connection="none", server=None)
+        if not indi:
+            return "none (no INDI server behind its web manager)", dict(connection="none", server=None)
+        folder, port = indi
+        pid = self.indi_server_pid(folder)
+        log = ""
+        try:
+            with open(os.path.join(folder, "indiserver.log"), errors="replace") as file:
+                log = file.read()
+        except OSError:
+            pass
+        drivers = re.findall(r"Driver (\S+): pid=\d+", log)
+        welcomed = [int(found) for found in re.findall(r"new arrival from 127\.0\.0\.1:(\d+) - welcome", log)]
+        alive = False
+        if pid:
+            try:
+                with open("/proc/%d/stat" % pid) as file:
+                    alive = file.read().rsplit(")", 1)[1].split()[0] not in ("Z", "X")
+            except OSError:
+                pass
+        ports = tcp_connections(process.pid, port)
+        server = "indiserver pid %s on :%d %s, drivers started: %s; clients it welcomed: %d" % (
+            pid or "?",
+            port,
+            "running" if alive else "NOT RUNNING",
+            ", ".join(drivers) or "none",
+            len(welcomed),
+        )
+        facts = dict(connection="established" if ports else "none", local_ports=ports, server_port=port, server_pid=pid, server_running=alive, drivers_started=drivers, clients_welcomed=len(welcomed))
+        if ports:
+            text = "established (127.0.0.1:%s to :%d, %s by the server's output)" % (
+                ",".join(map(str, ports)),
+                port,
+                "welcomed" if set(ports) & set(welcomed) else "NOT welcomed",
+            )
+        else:
+            text = "none"
+        if follows and ports:
+            followed = self.followed_drivers(process)
+            facts["drivers_followed"] = followed
+            text += "; drivers it follows (its D-Bus Status): %s" % (followed or "none")
+        return text + "; " + server, facts
+
+    def followed_drivers(self, process):
+        """The drivers of Telvane's D-Bus Status: listed only while it follows the
+        server over INDI."""
+        bus = self.bus_of.get(process)
+        if not bus or not shutil.which("dbus-send"):
+            return "?"
+        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus)
+        reply = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.telvane.telvane", "/Telvane", "org.telvane.Telvane1.Status"],
+            capture_output=True,
+            text=True,
+            env=env,
+            timeout=10,
+        ).stdout
+        section = reply.partition('string "drivers"')[2].partition('string "manager"')[0]
+        drivers, current = [], {}
+        for key, text, flag, number in re.findall(r'string "(\w+)"\s*variant\s+(?:string "([^"]*)"|boolean (\w+)|int32 (-?\d+))', section):
+            if key in current:
+                drivers.append(current)
+                current = {}
+            current[key] = text or flag or number
+        if current:
+            drivers.append(current)
+        return "; ".join(
+            "%s %s%s, %s restarts"
+            % (
+                driver.get("label", "?"),
+                driver.get("state", "?"),
+                {"true": ", connected", "false": ", not connected"}.get(driver.get("connected"), ""),
+                driver.get("restarts", "?"),
+            )
+            for driver in drivers
+        )
+
+    def indi_connected(self, entry):
+        indi = entry.get("indi")
+        return bool(indi and tcp_connections(entry["process"].pid, indi[1]))
 
     def end_all(self):
         for process in list(self.processes):
@@ -301,12 +464,21 @@ class Bench:
             XDG_RUNTIME_DIR=os.path.join(home, "runtime"),
         )
         env.update({key: str(value) for key, value in extra.items()})
+        # A stand-in that says its server runs gets a real one (so does a Telvane that
+        # starts such a stand-in). Where none may run, its profile's port is still a
+        # free one: no INDI server of the machine's is followed.
+        if "BENCH_SERVER_RUNNING" in extra and "BENCH_INDI_PORT" not in extra:
+            env["BENCH_INDI_PORT"] = str(free_port())
+            if not self.indi_absent:
+                env["BENCH_INDI_FOLDER"] = home
         return env
 
     def telvane_process(self, home, stderr=subprocess.DEVNULL, bus=None, **extra):
         if bus is None:
             bus = self.session_bus()[1]
-        return self.start([self.telvane], self.environment(home, bus, **extra), stderr=stderr)
+        process = self.start([self.telvane], self.environment(home, bus, **extra), stderr=stderr)
+        self.bus_of[process] = bus
+        return process
 
     def standin(self, port, home, arguments=(), **extra):
         return self.start([sys.executable, STANDIN, "--port", str(port)] + list(arguments), self.environment(home, **extra))
@@ -344,26 +516,28 @@ class Bench:
         home = self.home("real-use", port, launch=True, log_file=True)
         requests = os.path.join(home, "requests.txt")
         process = self.telvane_process(home, BENCH_SERVER_RUNNING=PROFILE, BENCH_REQUEST_LOG=requests)
-        polling["real use"] = dict(process=process, requests=requests, started=time.monotonic(), home=home)
+        polling["real use"] = dict(process=process, requests=requests, started=time.monotonic(), home=home, indi=self.indi_of.get(process), follows=True)
 
         port = free_port()
         home = self.home("polling-only", port, launch=False, log_file=False)
         requests = os.path.join(home, "requests.txt")
         process = self.telvane_process(home)
-        polling["polling only"] = dict(process=process, requests=requests, started=time.monotonic())
+        polling["polling only"] = dict(process=process, requests=requests, started=time.monotonic(), follows=True)
         # The web manager comes after Telvane's start-up check, which would otherwise
         # ask whether to stop the one it finds.
         time.sleep(3)
-        self.standin(port, home, BENCH_SERVER_RUNNING=PROFILE, BENCH_REQUEST_LOG=requests)
+        standin = self.standin(port, home, BENCH_SERVER_RUNNING=PROFILE, BENCH_REQUEST_LOG=requests)
+        polling["polling only"]["indi"] = self.indi_of.get(standin)
 
         port = free_port()
         home = os.path.join(self.work, "poller")
         os.makedirs(home)
         requests = os.path.join(home, "requests.txt")
-        self.standin(port, home, BENCH_SERVER_RUNNING=PROFILE, BENCH_REQUEST_LOG=requests)
+        standin = self.standin(port, home, BENCH_SERVER_RUNNING=PROFILE, BENCH_REQUEST_LOG=requests)
         wait_until(lambda: answers(port), 10)
         process = self.start([os.path.join(self.tools, "bench-poller"), "http://127.0.0.1:%d" % port], self.environment(home))
-        polling["minimal poller"] = dict(process=process, requests=requests, started=time.monotonic())
+        # Its web manager's INDI server runs as the others' do; the poller never asks it.
+        polling["minimal poller"] = dict(process=process, requests=requests, started=time.monotonic(), indi=self.indi_of.get(standin), follows=False)
 
         for name, entry in polling.items():
             if not wait_until(lambda: len(self.request_times(entry["requests"])) >= 2, 30):
@@ -402,6 +576,7 @@ class Bench:
         run_ns = {name: 0 for name in names}
         elapsed = 0.0
         log_lines_before = self.count_lines(self.log_file(self.polling["real use"]["home"]))
+        connected_before = {name: self.indi_connected(entry) for name, entry in self.polling.items()}
         for _ in range(windows):
             start_wall = time.time()
             start = time.monotonic()
@@ -421,6 +596,7 @@ class Bench:
                 gets[name] += sum(1 for stamp in self.request_times(self.polling[name]["requests"], "/api/") if start_wall <= stamp < end_wall)
 
         log_lines = self.count_lines(self.log_file(self.polling["real use"]["home"])) - log_lines_before
+        connected_after = {name: self.indi_connected(entry) for name, entry in self.polling.items()}
         self.say("(a) Idle CPU while polling a web manager whose INDI server runs (%% of one core, %d windows of %d s)" % (windows, length))
         self.say("    %-16s %s %8s %8s %7s" % ("", " ".join("%7s" % ("w%d" % (i + 1)) for i in range(windows)), "median", "overall", "GETs/s"))
         result = {}
@@ -454,6 +630,15 @@ class Bench:
             "    against the minimal poller by that count: real use %.2fx, polling only %.2fx"
             % (result["real use"]["ratio_scheduler"], result["polling only"]["ratio_scheduler"])
         )
+        # After the windows: the D-Bus question is no part of them.
+        for name in names:
+            text, facts = self.indi_facts(self.polling[name]["process"], self.polling[name].get("indi"), self.polling[name]["follows"])
+            when = {(True, True): "before and after the windows", (True, False): "before the windows only", (False, True): "after the windows only"}
+            if (connected_before[name], connected_after[name]) in when:
+                text = text.replace("established", "established " + when[(connected_before[name], connected_after[name])], 1)
+            facts.update(before_windows=connected_before[name], after_windows=connected_after[name])
+            result[name]["indi"] = facts
+            self.say("    %-16s INDI connection: %s" % (name, text))
         self.say()
         self.results["idle_cpu"] = result
 
@@ -496,6 +681,10 @@ class Bench:
                 "    %s against the bare window, USS: %.2fx at 1 min, %.2fx at %g min"
                 % (name, result[name]["uss_ratio_at_1_min"], result[name]["uss_ratio_at_end"], self.options.memory_minutes)
             )
+        for name, entry in self.polling.items():
+            text, facts = self.indi_facts(entry["process"], entry.get("indi"), entry["follows"])
+            result[name]["indi"] = facts
+            self.say("    %-16s INDI connection at the end: %s" % (name, text))
         self.say("    (sampled every 5 s; slope: least squares over the samples from minute 1 on; bare window: bench-window-all)")
         self.say()
         self.results["memory"] = result
@@ -534,17 +723,20 @@ class Bench:
             for name, profiles, drivers in [("10 profiles, 10 drivers", 10, 10), ("1000 profiles, 500 drivers", 1000, 500)]
         ]
         self.progress("(f) size scale: Telvane polling answers of two sizes, unchanged")
-        processes, requests = {}, {}
+        processes, requests, servers = {}, {}, {}
         for number, (name, program, profiles, drivers) in enumerate(sizes):
             port = free_port()
             home = self.home("size-%d" % number, port, launch=False, log_file=False)
             requests[name] = os.path.join(home, "requests.txt")
-            processes[name] = self.start([program], self.environment(home, self.session_bus()[1]))
+            bus = self.session_bus()[1]
+            processes[name] = self.start([program], self.environment(home, bus))
+            self.bus_of[processes[name]] = bus
         time.sleep(3)  # after the start-up checks, as in (a)
         for number, (name, program, profiles, drivers) in enumerate(sizes):
             home = os.path.join(self.work, "size-%d" % number)
             port = int(re.search(r"ManagerPortNumber=(\d+)", open(os.path.join(home, ".config", "Telvanerc")).read()).group(1))
-            self.standin(port, home, ["--profiles", str(profiles), "--drivers", str(drivers)], BENCH_SERVER_RUNNING=PROFILE, BENCH_REQUEST_LOG=requests[name])
+            standin = self.standin(port, home, ["--profiles", str(profiles), "--drivers", str(drivers)], BENCH_SERVER_RUNNING=PROFILE, BENCH_REQUEST_LOG=requests[name])
+            servers[name] = self.indi_of.get(standin)
         for name, _, _, _ in sizes:
             if not wait_until(lambda: len(self.request_times(requests[name])) >= 2, 30):
                 raise RuntimeError("Telvane does not poll the stand-in with %s" % name)
@@ -553,6 +745,7 @@ class Bench:
             return sum(1 for stamp in self.request_times(requests[name]) if start <= stamp < end)
 
         windows = self.cpu_windows(processes, ticks, self.options.warm_up)
+        indi = {name: self.indi_facts(processes[name], servers[name], follows=True) for name, _, _, _ in sizes}
         for process in processes.values():
             self.end(process)
         self.say("(f) CPU per poll tick, answers unchanged, the INDI server running (%d windows of %d s)" % (self.options.windows, self.options.window_seconds / 2))
@@ -570,6 +763,11 @@ class Bench:
                 "    %sbig against small: %.2fx (median of the ratios within each window: %s)"
                 % (prefix, result[prefix + "ratio"], ", ".join("%.2f" % r for r in ratios))
             )
+        for name, _, _, _ in sizes:
+            result[name]["indi"] = indi[name][1]
+            self.say("    %s, INDI connection: %s" % (name, indi[name][0]))
+        if not self.indi_absent:
+            self.say("    (of the listed drivers only the installed ones run: the stand-in's others are names without a program, which Telvane sees stopped)")
         if self.options.beside:
             self.say("    (beside: %s)" % self.options.beside)
         self.say("    (the scheduler's count of each Telvane's threads; a tick: a status GET in the stand-in's request log)")
@@ -591,6 +789,7 @@ class Bench:
                 home, self.session_bus()[1], BENCH_SERVER_RUNNING=PROFILE, BENCH_PREFILL=prefill, BENCH_TRICKLE=lines, BENCH_TRICKLE_LOG=trickles[name]
             )
             processes[name] = self.start([program], env)
+            self.bus_of[processes[name]] = env.get("DBUS_SESSION_BUS_ADDRESS")
 
         def lines_written(name, start, end):
             if not os.path.exists(trickles[name]):
@@ -599,6 +798,7 @@ class Bench:
                 return sum(1 for line in file if start <= float(line) < end)
 
         windows = self.cpu_windows(processes, lines_written, self.options.warm_up + 10)
+        indi = {name: self.indi_facts(processes[name], self.indi_of.get(processes[name]), follows=True) for name, _, _ in variants}
         for process in processes.values():
             self.end(process)
         self.say("(g) CPU per line, log view shown with %d paragraphs, %d lines a second (%d windows of %d s)" % (prefill, rate, self.options.windows, self.options.window_seconds / 2))
@@ -611,6 +811,9 @@ class Bench:
             result[prefix + "ms_per_line"] = per_line
             result[prefix + "median"] = statistics.median(per_line)
             self.say("    %sper line, the difference of the two: %s ms; median %.3f ms" % (prefix, ", ".join("%.3f" % value for value in per_line), statistics.median(per_line)))
+        for name, _, _ in variants:
+            result[name + " indi"] = indi[name][1]
+            self.say("    %s, INDI connection: %s" % (name, indi[name][0]))
         if self.options.beside:
             self.say("    (beside: %s)" % self.options.beside)
         self.say("    (each with its own web manager, its access lines and a log file; the scheduler's count of its threads)")
@@ -706,6 +909,7 @@ class Bench:
         time.sleep(2)  # a poll or two after the burst, for the gap
         rss_peak = memory_kib(telvane.pid, "VmHWM")
         rss_after = memory_kib(telvane.pid, "VmRSS")
+        indi_text, indi = self.indi_facts(telvane, self.indi_of.get(telvane), follows=False)
         self.end(telvane)
 
         # Every line of the file is Telvane's own entry, a line the stand-in wrote
@@ -748,6 +952,8 @@ class Bench:
             reader_seconds=reader_seconds,
             reader_cpu_seconds=reader_cpu,
             cpu_ratio_reader=(cpu_burst / reader_cpu) if reader_cpu else None,
+            indi=indi,
+            indi_text=indi_text,
         )
 
     def burst(self):
@@ -793,6 +999,8 @@ class Bench:
             self.say("    longest gap between two status polls: no polls during the bursts")
         else:
             self.say("    longest gap between two status polls during the bursts: %.2f s (%s)" % (max(gaps), listed("longest_poll_gap_seconds", "%.2f")))
+        for number, run in enumerate(runs, 1):
+            self.say("    burst %d, INDI connection after it: %s" % (number, run.pop("indi_text")))
         self.say()
         def known(value):
             return None if value == float("inf") else value
@@ -825,7 +1033,7 @@ class Bench:
         home = self.home("tray-telvane", port, launch=False, log_file=False)
         telvane = self.telvane_process(home, bus=bus)
         time.sleep(3)
-        self.standin(port, home, BENCH_SERVER_RUNNING=PROFILE)
+        standin = self.standin(port, home, BENCH_SERVER_RUNNING=PROFILE)
         if not wait_until(lambda: os.path.exists(record) and os.path.getsize(record) > 0, 10):
             self.say("(e) Tray D-Bus messages: Telvane's tray icon never registered with the tray host")
             self.say()
@@ -839,6 +1047,9 @@ class Bench:
             monitor = self.start(["dbus-monitor", "--session", "--profile"], self.environment(home, bus), stdout=out)
             time.sleep(length)
             self.end(monitor)
+        # After the count: asking Telvane over D-Bus is no message of its own, but its
+        # answer is.
+        indi_text, indi = self.indi_facts(telvane, self.indi_of.get(standin), follows=True)
         self.end(telvane)
         kinds = {}
         with open(monitor_path) as file:
@@ -850,9 +1061,10 @@ class Bench:
         total = sum(kinds.values())
         self.say("(e) Tray D-Bus messages from Telvane while nothing changes (polling a web manager whose server runs, %d s)" % length)
         self.say("    %.2f a second (floor: 0)%s" % (total / length, ": " + ", ".join("%s %d" % item for item in sorted(kinds.items())) if kinds else ""))
+        self.say("    INDI connection: %s" % indi_text)
         self.say("    (dbus-monitor --profile on the private session bus; bench-traywatcher stands in for the tray host)")
         self.say()
-        self.results["tray"] = dict(messages_per_second=total / length, kinds=kinds)
+        self.results["tray"] = dict(messages_per_second=total / length, kinds=kinds, indi=indi)
 
     # --- (c) start-up ---------------------------------------------------------------
 
@@ -1069,6 +1281,14 @@ class Bench:
             "    network interfaces: %s; session bus: %s; Telvane: %s"
             % (", ".join(interfaces()) or "?", "private" if os.environ.get("DBUS_SESSION_BUS_ADDRESS") else "none", self.telvane)
         )
+        if self.indi_absent:
+            self.say("    INDI server: none ran, though the stand-ins say it runs: %s" % self.indi_absent)
+        else:
+            version = subprocess.run(["dpkg-query", "-W", "-f", "${Version}", "indi-bin"], capture_output=True, text=True).stdout if shutil.which("dpkg-query") else ""
+            self.say(
+                "    INDI server: a real indiserver%s behind every stand-in that says it runs, on a port of its own (the active profile's), "
+                "with the listed drivers that are installed" % (" (indi-bin %s)" % version if version else "")
+            )
         self.say()
 
 
