@@ -407,15 +407,18 @@ class Bench:
             current[key] = text or flag or number
         if current:
             drivers.append(current)
-        return "; ".join(
-            "%s %s%s, %s restarts"
-            % (
-                driver.get("label", "?"),
+        # Alike ones in one entry: (f) lists hundreds.
+        groups = {}
+        for driver in drivers:
+            how = "%s%s, %s restarts" % (
                 driver.get("state", "?"),
                 {"true": ", connected", "false": ", not connected"}.get(driver.get("connected"), ""),
                 driver.get("restarts", "?"),
             )
-            for driver in drivers
+            groups.setdefault(how, []).append(driver.get("label", "?"))
+        return "; ".join(
+            ("%s %s" % (labels[0], how)) if len(labels) == 1 else ("%d drivers %s (%s … %s)" % (len(labels), how, labels[0], labels[-1]))
+            for how, labels in groups.items()
         )
 
     def indi_connected(self, entry):
