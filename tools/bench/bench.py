@@ -377,7 +377,7 @@ class Bench:
                 "welcomed" if set(ports) & set(welcomed) else "NOT welcomed",
             )
         else:
-            text = "none"
+            text = "none" if follows else "none (it does not talk INDI)"
         if follows and ports:
             followed = self.followed_drivers(process)
             facts["drivers_followed"] = followed
@@ -391,13 +391,16 @@ class Bench:
         if not bus or not shutil.which("dbus-send"):
             return "?"
         env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus)
-        reply = subprocess.run(
-            ["dbus-send", "--session", "--print-reply", "--dest=org.telvane.telvane", "/Telvane", "org.telvane.Telvane1.Status"],
-            capture_output=True,
-            text=True,
-            env=env,
-            timeout=10,
-        ).stdout
+        try:
+            reply = subprocess.run(
+                ["dbus-send", "--session", "--print-reply", "--dest=org.telvane.telvane", "/Telvane", "org.telvane.Telvane1.Status"],
+                capture_output=True,
+                text=True,
+                env=env,
+                timeout=10,
+            ).stdout
+        except subprocess.TimeoutExpired:
+            return "? (no answer to Status within 10 s)"
         section = reply.partition('string "drivers"')[2].partition('string "manager"')[0]
         drivers, current = [], {}
         for key, text, flag, number in re.findall(r'string "(\w+)"\s*variant\s+(?:string "([^"]*)"|boolean (\w+)|int32 (-?\d+))', section):
@@ -912,7 +915,7 @@ class Bench:
         time.sleep(2)  # a poll or two after the burst, for the gap
         rss_peak = memory_kib(telvane.pid, "VmHWM")
         rss_after = memory_kib(telvane.pid, "VmRSS")
-        indi_text, indi = self.indi_facts(telvane, self.indi_of.get(telvane), follows=False)
+        indi_text, indi = self.indi_facts(telvane, self.indi_of.get(telvane), follows=True)
         self.end(telvane)
 
         # Every line of the file is Telvane's own entry, a line the stand-in wrote
