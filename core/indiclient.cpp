@@ -3,6 +3,7 @@
 
 #include "indiclient.h"
 
+#include <QNetworkProxy>
 #include <QTcpSocket>
 
 using namespace Qt::Literals::StringLiterals;
@@ -79,6 +80,8 @@ void IndiClient::connectNow()
         socket->deleteLater();
     }
     socket = new QTcpSocket(this);
+    // The INDI server is on this computer too.
+    socket->setProxy(QNetworkProxy::NoProxy);
     connect(socket, &QTcpSocket::connected, this, [this]() {
         resetStream();
         isConnected = true;

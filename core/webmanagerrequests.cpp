@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTcpSocket>
@@ -30,6 +31,9 @@ WebManagerRequests::WebManagerRequests(QObject *parent)
     : QObject(parent)
     , network(new QNetworkAccessManager(this))
 {
+    // The web manager runs on this computer, where no proxy stands in between; asking
+    // the system for one would cost more than the request itself.
+    network->setProxy(QNetworkProxy::NoProxy);
 }
 
 int WebManagerRequests::pending() const

@@ -6,6 +6,7 @@
 #include "indiclient.h"
 #include "driverhealth.h"
 #include "fakeindiserver.h"
+#include "programproxy.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -264,6 +265,23 @@ private Q_SLOTS:
         harness.server.sendMessage("CCD Simulator", "[INFO] Exposure done, downloading image...");
         QTRY_VERIFY(harness.client.bytesReceived() > before);
         QCOMPARE(harness.server.blobBytesSent(), 0);
+    }
+
+    // The INDI server is on this computer, reached under the web manager's host name,
+    // which Qt would send through a program-wide proxy: it is passed by.
+    void proxyIsPassedBy()
+    {
+        const QString hostName = ProgramProxy::loopbackHostName();
+        if (hostName.isEmpty()) {
+            QSKIP("this computer's name does not lead to 127.0.0.1 alone");
+        }
+        const ProgramProxy proxy(QNetworkProxy::Socks5Proxy);
+        QVERIFY(proxy.listening());
+        FakeIndiServer server;
+        IndiClient client;
+        client.start(hostName, server.port());
+        QTRY_COMPARE(server.clientCount(), 1);
+        QVERIFY(!proxy.asked());
     }
 
     void deviceNamesAreEscaped()

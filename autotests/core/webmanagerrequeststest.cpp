@@ -7,6 +7,7 @@
 #include "fakewebmanager.h"
 #include "observatory.h"
 #include "observatorytestaccess.h"
+#include "programproxy.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -132,6 +133,28 @@ private Q_SLOTS:
         QVERIFY2(line.startsWith(failure), qPrintable(line));
         QCOMPARE(line.isEmpty(), failure.isEmpty());
         QCOMPARE(requests.pending(), 0);
+    }
+
+    // The web manager is on this computer, by default under its host name, which Qt
+    // would send through a program-wide proxy: it is passed by.
+    void proxyIsPassedBy()
+    {
+        const QString hostName = ProgramProxy::loopbackHostName();
+        if (hostName.isEmpty()) {
+            QSKIP("this computer's name does not lead to 127.0.0.1 alone");
+        }
+        const ProgramProxy proxy(QNetworkProxy::HttpProxy);
+        QVERIFY(proxy.listening());
+        FakeWebManager::Answer answer;
+        answer.body = R"({"status": "False", "active_profile": ""})";
+        fake->setAnswer("GET", WebManagerClient::serverStatusPath, answer);
+        WebManagerRequests requests;
+        QUrl address = url(WebManagerClient::serverStatusPath);
+        address.setHost(hostName);
+        const auto got = get(requests, address, QDeadlineTimer(2s));
+        QVERIFY(got);
+        QCOMPARE(fake->requests().size(), 1);
+        QVERIFY(!proxy.asked());
     }
 
     void getTimesOut()
