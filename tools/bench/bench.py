@@ -107,6 +107,31 @@ def memory_kib(pid, key):
     return 0
 
 
+def private_kib_by_kind(pid):
+    """The private memory of each kind of mapping: the heap, other anonymous memory
+    (thread stacks and arenas, the X backing store's shared memory...), the program's
+    own file, and libraries and other files (pages only this process has in memory)."""
+    kinds = dict.fromkeys(("heap", "other anonymous", "program file", "libraries and other files"), 0)
+    program = os.path.realpath("/proc/%d/exe" % pid)
+    kind = None
+    with open("/proc/%d/smaps" % pid) as file:
+        for line in file:
+            fields = line.split()
+            if re.match(r"^[0-9a-f]+-[0-9a-f]+ ", line):
+                name = fields[5] if len(fields) > 5 else ""
+                if name == "[heap]":
+                    kind = "heap"
+                elif not name.startswith("/"):
+                    kind = "other anonymous"
+                elif os.path.realpath(name) == program:
+                    kind = "program file"
+                else:
+                    kind = "libraries and other files"
+            elif line.startswith(("Private_Clean:", "Private_Dirty:")):
+                kinds[kind] += int(fields[1])
+    return kinds
+
+
 def private_kib(pid):
     """The process's own memory (USS): what its end would give back."""
     total = 0
@@ -687,6 +712,11 @@ class Bench:
                 "    %s against the bare window, USS: %.2fx at 1 min, %.2fx at %g min"
                 % (name, result[name]["uss_ratio_at_1_min"], result[name]["uss_ratio_at_end"], self.options.memory_minutes)
             )
+        self.say("    where the private memory is at the end (KiB):")
+        for name, entry in self.memory_entries():
+            kinds = private_kib_by_kind(entry["process"].pid)
+            result[name]["uss_by_kind"] = kinds
+            self.say("    %-16s %s" % (name, ", ".join("%s %d" % (kind, size) for kind, size in kinds.items())))
         for name, entry in self.polling.items():
             text, facts = self.indi_facts(entry["process"], entry.get("indi"), entry["follows"])
             result[name]["indi"] = facts
