@@ -5,6 +5,7 @@
 #include "buildinfo.h"
 #include "childprocesses.h"
 #include "dbusinterface.h"
+#include "freedmemory.h"
 #include "links.h"
 #include "mainwindow.h"
 #include "messagebox.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QTimer>
 
 #ifdef HAVE_FONTCONFIG
 #    include <fontconfig/fontconfig.h>
@@ -124,6 +126,10 @@ int main(int argc, char *argv[])
     // Scripts reach the program at /Telvane under the service's name.
     new DBusInterface(window);
     window->show();
+    // Start-up leaves much freed memory behind (the form, the fonts, the first answers
+    // and checks); once it has settled, that goes back to the system instead of staying
+    // with the program all night.
+    QTimer::singleShot(std::chrono::seconds(10), &app, &releaseFreedMemory);
     // A signal during the window's start-up ends the event loop at once, and the
     // window stops what it started on the way out, as after the tray's Quit.
     const int result = app.exec();
