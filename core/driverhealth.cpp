@@ -5,6 +5,8 @@
 
 #include <KLocalizedString>
 
+#include <algorithm>
+
 std::chrono::milliseconds DriverHealthWatch::missingTime{5000};
 
 namespace
@@ -74,14 +76,28 @@ void DriverHealthWatch::setDrivers(const QList<ListedDriver> &listed, Clock::tim
         serverStopping = false;
         return;
     }
+    // Each tick lists them again, mostly as before: then nothing is new.
+    const bool asBefore = std::equal(listed.cbegin(), listed.cend(), drivers.cbegin(), drivers.cend(), [](const ListedDriver &entry, const Driver &driver) {
+        return entry == driver.listed;
+    });
+    if (asBefore) {
+        return;
+    }
+    // Found by label, also among hundreds, and the first one of a label as before.
+    QHash<QString, qsizetype> knownAt;
+    knownAt.reserve(drivers.size());
+    for (qsizetype at = 0; at < drivers.size(); ++at) {
+        if (!knownAt.contains(drivers.at(at).listed.label)) {
+            knownAt.insert(drivers.at(at).listed.label, at);
+        }
+    }
     QList<Driver> next;
+    next.reserve(listed.size());
     for (const ListedDriver &entry : listed) {
-        auto known = std::find_if(drivers.begin(), drivers.end(), [&entry](const Driver &driver) {
-            return driver.listed.label == entry.label;
-        });
-        if (known != drivers.end()) {
-            known->listed = entry;
-            next.append(*known);
+        if (const auto known = knownAt.constFind(entry.label); known != knownAt.cend()) {
+            Driver &driver = drivers[*known];
+            driver.listed = entry;
+            next.append(driver);
             continue;
         }
         Driver driver;

@@ -42,6 +42,11 @@ struct ListedDriver
     QString label;
     // The program it runs, e.g. "indi_simulator_ccd"; may be empty.
     QString binary;
+
+    friend bool operator==(const ListedDriver &one, const ListedDriver &other)
+    {
+        return one.label == other.label && one.binary == other.binary;
+    }
 };
 
 // What happened to a driver that the user should learn of.
@@ -107,6 +112,11 @@ public:
     // The listed drivers in the web manager's order. Without a connection only those
     // that the server gave up are known: they alone are listed.
     QList<DriverHealth> health() const;
+    // health() as the last update() found it, not worked out again.
+    const QList<DriverHealth> &healthAtLastUpdate() const
+    {
+        return lastHealth;
+    }
     // What happened since last asked.
     QList<DriverEvent> takeEvents()
     {

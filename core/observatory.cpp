@@ -179,17 +179,17 @@ void Observatory::refresh()
                 tickProfiles = {readProfiles(profiles), readProfilePorts(profiles)};
             }
             if (!running) {
-                tickDriverList = {};
                 endTick(false, activeProfile, {});
                 return;
             }
             fetch(WebManagerClient::runningDriversPath, [this, activeProfile](bool driversAnswered, bool unchanged, const QJsonDocument &list) {
-                tickDriverList = driversAnswered ? list : QJsonDocument();
                 if (!driversAnswered) {
                     tickDrivers.clear();
+                    tickListedDrivers.clear();
                 } else if (!unchanged) {
                     QString drivers;
                     tickDrivers = readRunningDrivers(list, drivers) ? drivers.split(QLatin1Char('\n')) : QStringList();
+                    tickListedDrivers = readListedDrivers(list);
                 }
                 endTick(true, activeProfile, tickDrivers);
             });
@@ -256,7 +256,7 @@ void Observatory::endTick(bool running, const QString &activeProfile, const QStr
         next.drivers.clear();
         tickProfiles = {};
         tickDrivers.clear();
-        tickDriverList = {};
+        tickListedDrivers.clear();
         lastAnswers.clear();
     }
 
@@ -301,7 +301,7 @@ void Observatory::setManagerOffline()
     }
     tickProfiles = {};
     tickDrivers.clear();
-    tickDriverList = {};
+    tickListedDrivers.clear();
     lastAnswers.clear();
     pollTimer.stop();
     indi->stop();
@@ -822,9 +822,9 @@ void Observatory::followDrivers(ObservatoryState &next)
         return;
     }
     indi->start(Options::managerHostNameOrIP(), port);
-    driverWatch.setDrivers(readListedDrivers(tickDriverList), now);
+    driverWatch.setDrivers(tickListedDrivers, now);
     driverWatch.update(now);
-    next.driverHealth = driverWatch.health();
+    next.driverHealth = driverWatch.healthAtLastUpdate();
     tellDriverEvents();
 }
 
@@ -837,7 +837,7 @@ void Observatory::driversChanged()
     // Between ticks the server's word changes only what is known of the drivers.
     if (driverWatch.update(DriverHealthWatch::Clock::now()) && current.serverRunning) {
         ObservatoryState next = current;
-        next.driverHealth = driverWatch.health();
+        next.driverHealth = driverWatch.healthAtLastUpdate();
         publish(next);
     }
     tellDriverEvents();

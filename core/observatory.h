@@ -238,7 +238,7 @@ private:
     DriverHealthWatch driverWatch;
     bool followingDrivers = false;
     // The running drivers' answer as it was read, for matching them to the devices.
-    QJsonDocument tickDriverList;
+    QList<ListedDriver> tickListedDrivers;
 
     ServerWatch serverWatch;
     RestartPolicy restartPolicy;
