@@ -237,7 +237,8 @@ private:
     IndiClient *indi;
     DriverHealthWatch driverWatch;
     bool followingDrivers = false;
-    // The running drivers' answer as it was read, for matching them to the devices.
+    // The running drivers as their last answer listed them, read once per answer, for
+    // matching them to the devices.
     QList<ListedDriver> tickListedDrivers;
 
     ServerWatch serverWatch;
