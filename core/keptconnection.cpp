@@ -237,7 +237,8 @@ void KeptConnection::parse()
                 return;
             }
             bool valid = false;
-            left = line.left(line.indexOf(';')).trimmed().toLongLong(&valid, 16);
+            const qsizetype extension = line.indexOf(';');
+            left = (extension < 0 ? line : line.left(extension)).trimmed().toLongLong(&valid, 16);
             if (!valid || left < 0) {
                 fail(RequestAnswer::Outcome::Finished, httpText("Data corrupted"));
                 return;
