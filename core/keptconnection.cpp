@@ -106,6 +106,9 @@ void KeptConnection::write()
     if (!current) {
         return;
     }
+    if (socket && socket->state() == QAbstractSocket::UnconnectedState) {
+        discard();
+    }
     if (!socket) {
         open();
         return;

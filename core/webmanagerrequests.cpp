@@ -9,6 +9,7 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QNetworkProxy>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
@@ -68,6 +69,7 @@ void WebManagerRequests::send(const QByteArray &method, const QUrl &url, QDeadli
             return entry.request == exchange;
         });
         finish(exchange);
+        exchange->timer.stop();
         exchange->deleteLater();
         if (wanted && context) {
             done(answer);
@@ -87,6 +89,7 @@ void WebManagerRequests::send(const QByteArray &method, const QUrl &url, QDeadli
 void WebManagerRequests::postRaw(const QUrl &base, const QByteArray &target, QObject *context, Done done)
 {
     auto *socket = new QTcpSocket(this);
+    socket->setProxy(QNetworkProxy::NoProxy);
     underWay.append({socket, context});
     auto head = std::make_shared<QByteArray>();
     const QString address = base.toDisplayString(QUrl::RemovePath) + QString::fromLatin1(target);

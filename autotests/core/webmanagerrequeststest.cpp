@@ -222,6 +222,8 @@ private Q_SLOTS:
                                             << QByteArray() << QStringLiteral("Connection closed") << 2 << 2;
         QTest::newRow("length over the limit") << QByteArrayList{"HTTP/1.1 200 OK\r\nContent-Length: 4194305\r\n\r\n"} << false << int(O::TooLarge)
                                                << QByteArray() << QString() << 2 << 2;
+        QTest::newRow("bytes beyond the answer") << QByteArrayList{okAnswer + "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nstale"} << false << int(O::Finished)
+                                                 << QByteArray("OK") << QString() << 2 << 2;
         QTest::newRow("not HTTP") << QByteArrayList{"hello\r\n\r\n"} << false << int(O::Finished) << QByteArray() << QStringLiteral("Data corrupted") << 2 << 2;
         QTest::newRow("error status") << QByteArrayList{"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 2\r\n\r\n{}"} << false << int(O::Finished)
                                       << QByteArray() << transferError + QStringLiteral("Internal Server Error") << 2 << 1;
@@ -230,8 +232,8 @@ private Q_SLOTS:
         QTest::newRow("redirect elsewhere") << QByteArrayList{"HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/\r\nContent-Length: 0\r\n\r\n"} << false
                                             << int(O::Finished) << QByteArray() << QStringLiteral("Insecure redirect") << 2 << 1;
         const QByteArray circle = "HTTP/1.1 301 Moved Permanently\r\nLocation: /x?a=b%20c\r\nContent-Length: 0\r\n\r\n";
-        QTest::newRow("redirects in a circle") << QByteArrayList(6, circle) << false << int(O::Finished) << QByteArray()
-                                               << QStringLiteral("Too many redirects") << 7 << 1;
+        QTest::newRow("redirects in a circle") << QByteArrayList(6, circle) << false << int(O::Finished) << QByteArray() << QStringLiteral("Too many redirects")
+                                               << 7 << 1;
     }
 
     // Each way the web manager can frame an answer, or fail to; a connection that
