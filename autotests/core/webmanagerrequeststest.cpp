@@ -274,6 +274,24 @@ private Q_SLOTS:
         QCOMPARE(requests.pending(), 0);
     }
 
+    // The text that the user reads after "INDI: Error communicating with INDI Web
+    // Manager: " when nothing listens, as before.
+    void refusedConnection()
+    {
+        quint16 port = 0;
+        {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+            port = closed.serverPort();
+        }
+        WebManagerRequests requests;
+        const auto got = get(requests, QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(port)), QDeadlineTimer(QDeadlineTimer::Forever));
+        QVERIFY(got);
+        QCOMPARE(int(got->outcome), int(RequestAnswer::Outcome::Finished));
+        QVERIFY(got->failed);
+        QCOMPARE(got->error, QStringLiteral("Connection refused"));
+    }
+
     void keptConnectionClosed_data()
     {
         QTest::addColumn<QByteArrayList>("script");
