@@ -2,16 +2,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "webmanagerrequests.h"
+#include "keptconnection.h"
 #include "webmanagerclient.h"
 
 #include <KLocalizedString>
 
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
@@ -29,11 +27,7 @@ qint64 remaining(QDeadlineTimer deadline)
 
 WebManagerRequests::WebManagerRequests(QObject *parent)
     : QObject(parent)
-    , network(new QNetworkAccessManager(this))
 {
-    // The web manager runs on this computer, where no proxy stands in between; asking
-    // the system for one would cost more than the request itself.
-    network->setProxy(QNetworkProxy::NoProxy);
 }
 
 int WebManagerRequests::pending() const
@@ -53,76 +47,49 @@ void WebManagerRequests::get(const QUrl &url, QDeadlineTimer deadline, QObject *
         });
         return;
     }
-    watchReply(network->get(QNetworkRequest(url)), deadline, true, context, std::move(done));
+    send("GET", url, deadline, true, context, std::move(done));
 }
 
 void WebManagerRequests::post(const QUrl &url, QObject *context, Done done)
 {
-    watchReply(network->post(QNetworkRequest(url), QByteArray()), QDeadlineTimer(WebManagerClient::requestTimeout), false, context, std::move(done));
+    send("POST", url, QDeadlineTimer(WebManagerClient::requestTimeout), false, context, std::move(done));
 }
 
-void WebManagerRequests::watchReply(QNetworkReply *reply, QDeadlineTimer deadline, bool keepBody, QObject *context, Done done)
+void WebManagerRequests::send(const QByteArray &method, const QUrl &url, QDeadlineTimer deadline, bool keepBody, QObject *context, Done done)
 {
-    underWay.append({reply, context});
-    // The body is read as it arrives, so that an answer over the size limit is stopped
-    // there instead of piling up in memory.
-    struct State
-    {
-        RequestAnswer answer;
-        qint64 received = 0;
-        bool stopped = false;
-    };
-    auto state = std::make_shared<State>();
-    state->answer.outcome = RequestAnswer::Outcome::Finished;
-    const auto stop = [reply, state](RequestAnswer::Outcome why) {
-        if (!state->stopped) {
-            state->stopped = true;
-            state->answer.outcome = why;
-            reply->abort();
-        }
-    };
-    const auto take = [reply, state, keepBody, stop]() {
-        const QByteArray chunk = reply->readAll();
-        state->received += chunk.size();
-        if (state->received > WebManagerClient::maximumAnswerSize) {
-            stop(RequestAnswer::Outcome::TooLarge);
-        } else if (keepBody && !state->stopped) {
-            state->answer.body.append(chunk);
-        }
-    };
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, stop]() {
-        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > WebManagerClient::maximumAnswerSize) {
-            stop(RequestAnswer::Outcome::TooLarge);
-        }
-    });
-    connect(reply, &QIODevice::readyRead, reply, take);
-    auto *timer = new QTimer(reply);
-    timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, reply, [stop]() {
-        stop(RequestAnswer::Outcome::TimedOut);
-    });
-    timer->start(remaining(deadline));
-    connect(reply, &QNetworkReply::finished, this, [this, reply, state, take, context = QPointer<QObject>(context), done = std::move(done)]() {
-        if (!state->stopped) {
-            take();
-        }
-        const bool wanted = std::any_of(underWay.cbegin(), underWay.cend(), [reply](const UnderWay &entry) {
-            return entry.request == reply;
+    const QString key = url.host() + QLatin1Char(':') + QString::number(url.port(80));
+    KeptConnection *&connection = connections[key];
+    if (!connection) {
+        connection = new KeptConnection(url.host(), quint16(url.port(80)), this);
+    }
+    auto *exchange = new HttpExchange(method, url, keepBody, connection);
+    underWay.append({exchange, context});
+    const auto conclude = [this, exchange, context = QPointer<QObject>(context), done = std::move(done)](const RequestAnswer &answer) {
+        const bool wanted = std::any_of(underWay.cbegin(), underWay.cend(), [exchange](const UnderWay &entry) {
+            return entry.request == exchange;
         });
-        finish(reply);
-        reply->deleteLater();
-        if (!wanted || !context) {
-            return;
+        finish(exchange);
+        exchange->timer.stop();
+        exchange->deleteLater();
+        if (wanted && context) {
+            done(answer);
         }
-        state->answer.failed = state->answer.outcome != RequestAnswer::Outcome::Finished || reply->error() != QNetworkReply::NoError;
-        state->answer.error = reply->errorString();
-        done(state->answer);
+    };
+    exchange->ended = conclude;
+    connect(&exchange->timer, &QTimer::timeout, exchange, [connection, exchange, conclude]() {
+        connection->abandon(exchange);
+        RequestAnswer answer;
+        answer.outcome = RequestAnswer::Outcome::TimedOut;
+        conclude(answer);
     });
+    exchange->timer.start(remaining(deadline));
+    connection->send(exchange);
 }
 
 void WebManagerRequests::postRaw(const QUrl &base, const QByteArray &target, QObject *context, Done done)
 {
     auto *socket = new QTcpSocket(this);
+    socket->setProxy(QNetworkProxy::NoProxy);
     underWay.append({socket, context});
     auto head = std::make_shared<QByteArray>();
     const QString address = base.toDisplayString(QUrl::RemovePath) + QString::fromLatin1(target);
@@ -209,8 +176,9 @@ void WebManagerRequests::drop(QObject *context)
         }
         QObject *request = entry.request;
         finish(request);
-        if (auto *reply = qobject_cast<QNetworkReply *>(request)) {
-            reply->abort();
+        if (auto *exchange = qobject_cast<HttpExchange *>(request)) {
+            static_cast<KeptConnection *>(exchange->parent())->abandon(exchange);
+            exchange->deleteLater();
         } else if (auto *socket = qobject_cast<QTcpSocket *>(request)) {
             socket->disconnect(this);
             socket->abort();

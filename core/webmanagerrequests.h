@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -12,8 +13,8 @@
 
 #include <functional>
 
+class KeptConnection;
 class QJsonDocument;
-class QNetworkAccessManager;
 class QUrl;
 
 // How one request to the web manager ended.
@@ -35,8 +36,8 @@ struct RequestAnswer
 };
 
 // The requests to the web manager's HTTP interface, none of which waits: each answer
-// comes back through a callback from the event loop. One network access manager for
-// all of them, so that connections are kept.
+// comes back through a callback from the event loop. GETs and POSTs go one at a time
+// over one connection per host and port, kept between them.
 class WebManagerRequests : public QObject
 {
     Q_OBJECT
@@ -67,10 +68,10 @@ private:
         QPointer<QObject> request;
         QPointer<QObject> context;
     };
-    void watchReply(class QNetworkReply *reply, QDeadlineTimer deadline, bool keepBody, QObject *context, Done done);
+    void send(const QByteArray &method, const QUrl &url, QDeadlineTimer deadline, bool keepBody, QObject *context, Done done);
     void finish(QObject *request);
 
-    QNetworkAccessManager *network;
+    QHash<QString, KeptConnection *> connections;
     QList<UnderWay> underWay;
 };
 
