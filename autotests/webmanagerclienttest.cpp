@@ -14,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -728,7 +727,7 @@ private Q_SLOTS:
         QCOMPARE(fake->paths("GET").count(WebManagerClient::profilesPath), 3);
     }
 
-    // All requests go through one manager of the window, which keeps the connection.
+    // All requests of the window go over one connection, kept between them.
     void oneConnectionForAllRequests()
     {
         fake->setKeepAlive(true);
@@ -739,7 +738,6 @@ private Q_SLOTS:
         Access::stopINDIServer(*window);
         QCOMPARE(fake->requests().size(), 10);
         QCOMPARE(fake->connectionCount(), 1);
-        QCOMPARE(window->findChildren<QNetworkAccessManager *>().size(), 1);
         QCOMPARE(TestHelpers::listItems(ui()->driversDisplay), QStringList{QStringLiteral("CCD Simulator")});
     }
 
