@@ -72,3 +72,26 @@ QJsonObject statusJson(const QVariantMap &report)
     json.insert(QStringLiteral("drivers"), drivers);
     return json;
 }
+
+RecentLogEntries::RecentLogEntries(qsizetype count, qsizetype characters)
+    : countLimit(count)
+    , characterLimit(characters)
+{
+}
+
+void RecentLogEntries::add(const QString &entry)
+{
+    entries.push_back(entry);
+    characters += entry.size();
+    while (entries.size() > 1 && (qsizetype(entries.size()) > countLimit || characters > characterLimit)) {
+        characters -= entries.front().size();
+        entries.pop_front();
+    }
+}
+
+QStringList RecentLogEntries::last(int count) const
+{
+    const qsizetype kept = qsizetype(entries.size());
+    const qsizetype taken = std::clamp<qsizetype>(count, 0, kept);
+    return QStringList(entries.cbegin() + (kept - taken), entries.cend());
+}

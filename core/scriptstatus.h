@@ -8,8 +8,10 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
+#include <deque>
 #include <optional>
 
 // What scripts are told of the web manager and its server: telvanectl's JSON and the
@@ -46,6 +48,26 @@ namespace ScriptBus
 inline constexpr char service[] = "org.telvane.telvane";
 inline constexpr char path[] = "/Telvane";
 inline constexpr char interface[] = "org.telvane.Telvane1";
-// How many entries RecentLog() keeps.
+// How many entries RecentLog() keeps, and how many characters at most: an entry of a
+// burst of output holds many lines.
 inline constexpr int recentLogSize = 1000;
+inline constexpr qsizetype recentLogCharacters = 2 * 1024 * 1024;
 }
+
+// The log's latest entries for RecentLog(), within both of its limits; the newest
+// entry stays, however long.
+class RecentLogEntries
+{
+public:
+    explicit RecentLogEntries(qsizetype count = ScriptBus::recentLogSize, qsizetype characters = ScriptBus::recentLogCharacters);
+
+    void add(const QString &entry);
+    // The last count of them, oldest first.
+    QStringList last(int count) const;
+
+private:
+    qsizetype countLimit;
+    qsizetype characterLimit;
+    qsizetype characters = 0;
+    std::deque<QString> entries;
+};

@@ -93,15 +93,11 @@ void DBusInterface::ShowWindow()
 
 QStringList DBusInterface::RecentLog(int count)
 {
-    const qsizetype kept = recentEntries.size();
-    return recentEntries.mid(kept - std::clamp<qsizetype>(count, 0, kept));
+    return recentEntries.last(count);
 }
 
 void DBusInterface::noteEntry(const QString &entry)
 {
-    recentEntries.append(entry);
-    if (recentEntries.size() > ScriptBus::recentLogSize) {
-        recentEntries.removeFirst();
-    }
+    recentEntries.add(entry);
     Q_EMIT LogEntry(entry);
 }

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "scriptstatus.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
@@ -40,5 +42,5 @@ private:
 
     MainWindow *window;
     QVariantMap sentStatus;
-    QStringList recentEntries;
+    RecentLogEntries recentEntries;
 };
