@@ -4,6 +4,7 @@
 #include "observatory.h"
 
 #include "externalprograms.h"
+#include "freedmemory.h"
 #include "indiclient.h"
 #include "options.h"
 #include "settingdefaults.h"
@@ -36,6 +37,10 @@ constexpr std::chrono::milliseconds lastSweepGrace{200};
 // A restarted web manager is asked once a second, this often at most, whether it
 // answers, before the profile that ran is started again.
 constexpr int profileTriesMaximum = 30;
+// Output of this size is a burst, whose memory is given back this long after it began
+// (and again after each such size more).
+constexpr qint64 burstSize = 4 * 1024 * 1024;
+constexpr std::chrono::milliseconds quietAfterBurst{1000};
 
 std::chrono::milliseconds steadyNow()
 {
@@ -127,6 +132,12 @@ Observatory::Observatory(QObject *parent)
     connect(&restartTimer, &QTimer::timeout, this, &Observatory::restartAfterFailure);
     profileTimer.setInterval(1000);
     connect(&profileTimer, &QTimer::timeout, this, &Observatory::restoreProfile);
+    releaseTimer.setSingleShot(true);
+    releaseTimer.setInterval(quietAfterBurst);
+    connect(&releaseTimer, &QTimer::timeout, this, [this]() {
+        outputSinceRelease = 0;
+        releaseFreedMemory();
+    });
 }
 
 Observatory::~Observatory()
@@ -436,7 +447,13 @@ void Observatory::launchNow()
     connect(own, &QProcess::finished, this, &Observatory::managerClosed);
     own->setProcessChannelMode(QProcess::MergedChannels);
     connect(own, &QProcess::readyReadStandardOutput, this, [this, own]() {
-        Q_EMIT outputReceived(own, own->readAll());
+        const QByteArray output = own->readAll();
+        // The heap that a burst grew stays with the program otherwise, all night.
+        outputSinceRelease += output.size();
+        if (outputSinceRelease >= burstSize && !releaseTimer.isActive()) {
+            releaseTimer.start();
+        }
+        Q_EMIT outputReceived(own, output);
     });
     // A web manager that never ran must not show as online. Queued, so that the state
     // below is in place before the failure is handled.

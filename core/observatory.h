@@ -249,6 +249,9 @@ private:
     bool restartPending = false;
     QTimer restartTimer;
     QTimer profileTimer;
+    // What a burst of output took goes back to the system soon after.
+    qint64 outputSinceRelease = 0;
+    QTimer releaseTimer;
     QString profileToRestore;
     int profileTries = 0;
     QPointer<QObject> profileCheck;
