@@ -28,13 +28,29 @@ QString httpText(const char *text)
 }
 }
 
-HttpExchange::HttpExchange(const QByteArray &method, const QUrl &url, bool keepBody, QObject *parent)
+HttpExchange::HttpExchange(const QByteArray &method, const QUrl &url, const QByteArray &target, bool keepBody, QObject *parent)
     : QObject(parent)
     , method(method)
-    , url(url)
     , keepBody(keepBody)
 {
     timer.setSingleShot(true);
+    if (target.isEmpty()) {
+        redirect(url);
+        return;
+    }
+    this->url = url;
+    this->target = target;
+    address = url.toDisplayString(QUrl::RemovePath) + QString::fromLatin1(target);
+}
+
+void HttpExchange::redirect(const QUrl &to)
+{
+    url = to;
+    target = to.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (!target.startsWith('/')) {
+        target.prepend('/');
+    }
+    address = to.toString();
 }
 
 KeptConnection::KeptConnection(const QString &host, quint16 port, QObject *parent)
@@ -122,12 +138,8 @@ void KeptConnection::write()
     received = 0;
     heard = false;
     body.clear();
-    QByteArray target = current->url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
-    if (!target.startsWith('/')) {
-        target.prepend('/');
-    }
-    QByteArray request = current->method + ' ' + target + " HTTP/1.1\r\nHost: " + current->url.authority(QUrl::FullyEncoded | QUrl::RemoveUserInfo).toLatin1()
-        + "\r\nConnection: keep-alive\r\nAccept-Encoding: identity\r\n";
+    QByteArray request = current->method + ' ' + current->target + " HTTP/1.1\r\nHost: "
+        + current->url.authority(QUrl::FullyEncoded | QUrl::RemoveUserInfo).toLatin1() + "\r\nConnection: keep-alive\r\nAccept-Encoding: identity\r\n";
     if (current->method == "POST") {
         request += "Content-Length: 0\r\n";
     }
@@ -330,7 +342,7 @@ void KeptConnection::complete()
         const bool sameOrigin = target.scheme() == current->url.scheme() && target.host() == current->url.host() && target.port(80) == current->url.port(80);
         if (sameOrigin && current->redirects < maximumRedirects) {
             ++current->redirects;
-            current->url = target;
+            current->redirect(target);
             if (status == 303 || (status != 307 && status != 308 && current->method == "POST")) {
                 current->method = "GET";
             }
@@ -342,7 +354,7 @@ void KeptConnection::complete()
         answer.failed = true;
         answer.error = httpText(sameOrigin ? "Too many redirects" : "Insecure redirect");
     } else if (answer.failed) {
-        answer.error = i18n("Error transferring %1 - server replied: %2", current->url.toString(), QString::fromLatin1(reason));
+        answer.error = i18n("Error transferring %1 - server replied: %2", current->address, QString::fromLatin1(reason));
     }
     if (current->keepBody) {
         answer.body = body;

@@ -23,10 +23,17 @@ class HttpExchange : public QObject
     Q_OBJECT
 
 public:
-    HttpExchange(const QByteArray &method, const QUrl &url, bool keepBody, QObject *parent);
+    // target: the request target as sent; empty for the one of url, encoded.
+    HttpExchange(const QByteArray &method, const QUrl &url, const QByteArray &target, bool keepBody, QObject *parent);
+
+    // Goes on to another target of the same origin.
+    void redirect(const QUrl &to);
 
     QByteArray method;
     QUrl url;
+    QByteArray target;
+    // Where the request went, as the failure's text names it.
+    QString address;
     // Whether the body is kept; it is counted against the size limit either way.
     bool keepBody;
     int redirects = 0;

@@ -9,13 +9,10 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QNetworkProxy>
-#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
-#include <memory>
 
 namespace
 {
@@ -47,22 +44,23 @@ void WebManagerRequests::get(const QUrl &url, QDeadlineTimer deadline, QObject *
         });
         return;
     }
-    send("GET", url, deadline, true, context, std::move(done));
+    send("GET", url, {}, deadline, true, context, std::move(done));
 }
 
 void WebManagerRequests::post(const QUrl &url, QObject *context, Done done)
 {
-    send("POST", url, QDeadlineTimer(WebManagerClient::requestTimeout), false, context, std::move(done));
+    send("POST", url, {}, QDeadlineTimer(WebManagerClient::requestTimeout), false, context, std::move(done));
 }
 
-void WebManagerRequests::send(const QByteArray &method, const QUrl &url, QDeadlineTimer deadline, bool keepBody, QObject *context, Done done)
+void WebManagerRequests::send(
+    const QByteArray &method, const QUrl &url, const QByteArray &target, QDeadlineTimer deadline, bool keepBody, QObject *context, Done done)
 {
     const QString key = url.host() + QLatin1Char(':') + QString::number(url.port(80));
     KeptConnection *&connection = connections[key];
     if (!connection) {
         connection = new KeptConnection(url.host(), quint16(url.port(80)), this);
     }
-    auto *exchange = new HttpExchange(method, url, keepBody, connection);
+    auto *exchange = new HttpExchange(method, url, target, keepBody, connection);
     underWay.append({exchange, context});
     const auto conclude = [this, exchange, context = QPointer<QObject>(context), done = std::move(done)](const RequestAnswer &answer) {
         const bool wanted = std::any_of(underWay.cbegin(), underWay.cend(), [exchange](const UnderWay &entry) {
@@ -88,66 +86,7 @@ void WebManagerRequests::send(const QByteArray &method, const QUrl &url, QDeadli
 
 void WebManagerRequests::postRaw(const QUrl &base, const QByteArray &target, QObject *context, Done done)
 {
-    auto *socket = new QTcpSocket(this);
-    socket->setProxy(QNetworkProxy::NoProxy);
-    underWay.append({socket, context});
-    auto head = std::make_shared<QByteArray>();
-    const QString address = base.toDisplayString(QUrl::RemovePath) + QString::fromLatin1(target);
-    auto *timer = new QTimer(socket);
-    timer->setSingleShot(true);
-    const auto conclude = [this, socket, head, address, context = QPointer<QObject>(context), done = std::move(done)](bool timedOut) {
-        const bool wanted = std::any_of(underWay.cbegin(), underWay.cend(), [socket](const UnderWay &entry) {
-            return entry.request == socket;
-        });
-        if (!wanted) {
-            return;
-        }
-        finish(socket);
-        head->append(socket->readAll());
-        RequestAnswer answer;
-        const qsizetype headEnd = head->indexOf("\r\n\r\n");
-        if (headEnd >= 0) {
-            // "HTTP/1.1 404 Not Found"
-            const QList<QByteArray> statusLine = head->left(head->indexOf("\r\n")).split(' ');
-            const int status = statusLine.value(1).toInt();
-            answer.outcome = RequestAnswer::Outcome::Finished;
-            answer.failed = status < 200 || status > 299;
-            if (answer.failed) {
-                answer.error = i18n("Error transferring %1 - server replied: %2", address, QString::fromLatin1(statusLine.mid(2).join(' ')));
-            }
-        } else if (head->size() > WebManagerClient::maximumAnswerSize) {
-            answer.outcome = RequestAnswer::Outcome::TooLarge;
-        } else if (timedOut) {
-            answer.outcome = RequestAnswer::Outcome::TimedOut;
-        } else if (socket->error() != QAbstractSocket::UnknownSocketError) {
-            answer.outcome = RequestAnswer::Outcome::Finished;
-            answer.error = socket->errorString();
-        }
-        socket->disconnect(this);
-        socket->abort();
-        socket->deleteLater();
-        if (context) {
-            done(answer);
-        }
-    };
-    connect(socket, &QTcpSocket::connected, this, [socket, base, target]() {
-        socket->write("POST " + target + " HTTP/1.1\r\nHost: " + base.authority(QUrl::FullyEncoded | QUrl::RemoveUserInfo).toLatin1()
-                      + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    });
-    connect(socket, &QIODevice::readyRead, this, [socket, head, conclude]() {
-        head->append(socket->readAll());
-        if (head->contains("\r\n\r\n") || head->size() > WebManagerClient::maximumAnswerSize) {
-            conclude(false);
-        }
-    });
-    connect(socket, &QAbstractSocket::errorOccurred, this, [conclude]() {
-        conclude(false);
-    });
-    connect(timer, &QTimer::timeout, this, [conclude]() {
-        conclude(true);
-    });
-    socket->connectToHost(base.host(), quint16(base.port(80)));
-    timer->start(std::chrono::milliseconds(WebManagerClient::requestTimeout));
+    send("POST", base, target, QDeadlineTimer(WebManagerClient::requestTimeout), false, context, std::move(done));
 }
 
 void WebManagerRequests::postCommand(const QUrl &base, const QByteArray &command, QObject *context, const std::function<void(const QString &failure)> &done)
@@ -179,10 +118,6 @@ void WebManagerRequests::drop(QObject *context)
         if (auto *exchange = qobject_cast<HttpExchange *>(request)) {
             static_cast<KeptConnection *>(exchange->parent())->abandon(exchange);
             exchange->deleteLater();
-        } else if (auto *socket = qobject_cast<QTcpSocket *>(request)) {
-            socket->disconnect(this);
-            socket->abort();
-            socket->deleteLater();
         }
     }
 }

@@ -51,8 +51,8 @@ public:
     // called unless context is gone or the request was dropped.
     void get(const QUrl &url, QDeadlineTimer deadline, QObject *context, Done done);
     void post(const QUrl &url, QObject *context, Done done);
-    // A POST over a socket of its own, its request target sent exactly as given, for
-    // targets that QUrl would change. Only the answer's status line is looked at.
+    // A POST to base's host whose request target is sent exactly as given, for targets
+    // that QUrl would change.
     void postRaw(const QUrl &base, const QByteArray &target, QObject *context, Done done);
     // A command: POSTs the request target base's path + command, raw where QUrl would
     // change it. done gets the log line of a failure, or an empty one.
@@ -68,7 +68,7 @@ private:
         QPointer<QObject> request;
         QPointer<QObject> context;
     };
-    void send(const QByteArray &method, const QUrl &url, QDeadlineTimer deadline, bool keepBody, QObject *context, Done done);
+    void send(const QByteArray &method, const QUrl &url, const QByteArray &target, QDeadlineTimer deadline, bool keepBody, QObject *context, Done done);
     void finish(QObject *request);
 
     QHash<QString, KeptConnection *> connections;
