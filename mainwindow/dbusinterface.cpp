@@ -11,8 +11,6 @@
 #include <QDBusConnection>
 #include <QPointer>
 
-#include <algorithm>
-
 DBusInterface::DBusInterface(MainWindow *window)
     : QObject(window)
     , window(window)
