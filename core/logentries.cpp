@@ -58,15 +58,10 @@ qsizetype nextParagraph(QStringView text, qsizetype from)
     return -1;
 }
 
-// Counted with the library's searches, which are much faster over a burst of output
-// than a loop (its count of a character is one); the rare breaks are counted only
-// where there are any.
+// The rare breaks other than "\n" are counted only where there are any.
 qsizetype paragraphCount(QStringView text)
 {
-    qsizetype count = 1;
-    for (qsizetype at = text.indexOf(QLatin1Char('\n')); at >= 0; at = text.indexOf(QLatin1Char('\n'), at + 1)) {
-        ++count;
-    }
+    qsizetype count = 1 + lineBreakCount(text);
     if (text.contains(QLatin1Char('\r'))) {
         count += text.count(QLatin1Char('\r')) - text.count(u"\r\n");
     }
@@ -118,22 +113,21 @@ bool anyOf(const Unit *units, qsizetype size, Test test)
 }
 
 // Whether a line of the text, the first one going on after `column` characters, is
-// longer than maximumLength.
+// longer than maximumLength. A line is, where no break falls within maximumLength
+// characters of its start: each stretch is searched from its far end backwards, where
+// the last break in it usually is, so that most of a burst is never read here.
 bool hasLineLongerThan(const QString &text, qsizetype column, qsizetype maximumLength)
 {
-    if (column + text.size() <= maximumLength) {
-        return false;
-    }
-    qsizetype lineStart = -column;
-    for (qsizetype from = 0;;) {
-        const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), from);
-        if ((lineEnd < 0 ? text.size() : lineEnd) - lineStart > maximumLength) {
-            return true;
-        }
-        if (lineEnd < 0) {
+    for (qsizetype lineStart = -column;;) {
+        const qsizetype stretchEnd = lineStart + maximumLength;
+        if (stretchEnd >= text.size()) {
             return false;
         }
-        from = lineStart = lineEnd + 1;
+        const qsizetype lastBreak = text.lastIndexOf(QLatin1Char('\n'), stretchEnd);
+        if (lastBreak < lineStart || lastBreak < 0) {
+            return true;
+        }
+        lineStart = lastBreak + 1;
     }
 }
 
@@ -209,6 +203,27 @@ qsizetype afterParagraphs(QStringView text, qsizetype count)
 QString stampedLogEntry(const QDateTime &time, const QString &text)
 {
     return escapedLineBreaks(QString(time.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss:  ")) + text).trimmed());
+}
+
+qsizetype lineBreakCount(QStringView text)
+{
+    // In blocks without branches, which the compiler makes into vector instructions: a
+    // burst of output is long, and the library's count of a character is a plain loop.
+    const char16_t *const units = text.utf16();
+    constexpr qsizetype block = 64;
+    qsizetype count = 0;
+    qsizetype at = 0;
+    for (; at + block <= text.size(); at += block) {
+        char16_t found = 0;
+        for (qsizetype i = 0; i < block; ++i) {
+            found += char16_t(units[at + i] == u'\n');
+        }
+        count += found;
+    }
+    for (; at < text.size(); ++at) {
+        count += units[at] == u'\n';
+    }
+    return count;
 }
 
 void debugLogEntry(const QString &entry)

@@ -33,6 +33,9 @@ inline constexpr qsizetype maximumLogViewCharacters = maximumLogBacklogBytes / q
 // on one line: a line break left inside (a path typed with one) is escaped.
 QString stampedLogEntry(const QDateTime &time, const QString &text);
 
+// How many "\n" the text holds.
+qsizetype lineBreakCount(QStringView text);
+
 // The entry on the debug output, as qDebug().noquote() writes it, when debug output
 // is on.
 void debugLogEntry(const QString &entry);

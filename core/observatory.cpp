@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QSet>
+#include <QStringMatcher>
 #include <QUrl>
 
 #include <memory>
@@ -694,7 +695,13 @@ void Observatory::noteOutputEntry(const QString &entry)
     // indiserver's own word when it ends a driver for good, where the web manager
     // passes the server's log on (1.1.0 writes it to a file): without it the devices'
     // absence tells only after DriverHealthWatch::missingTime.
+    // The words looked for first: a burst of output holds none, and the expression
+    // reads all of it.
+    static const QStringMatcher gaveUpWords(QStringLiteral(": Terminated after #"));
     static const QRegularExpression gaveUp(QStringLiteral("Driver (\\S+): Terminated after #(\\d+) restarts"));
+    if (gaveUpWords.indexIn(entry) < 0) {
+        return;
+    }
     if (const QRegularExpressionMatch match = gaveUp.match(entry); match.hasMatch()) {
         driverWatch.serverGaveUp(match.captured(1), match.captured(2).toInt());
         driversChanged();

@@ -149,6 +149,9 @@ private Q_SLOTS:
         QTest::newRow("a pair at the cap") << QString(cap - 1, u'x') + u"😀y"_s << QString(cap - 1, u'x') + moreBytes(5);
         QTest::newRow("each line its own cap") << QString(cap + 1, u'x') + u"\n"_s + QString(cap + 2, u'y')
                                                << QString(cap, u'x') + u" … 1 more byte in the log file\n"_s + QString(cap, u'y') + moreBytes(2);
+        QTest::newRow("a later line at the cap") << u"ab\n"_s + QString(cap, u'x') + u"\nc"_s << u"ab\n"_s + QString(cap, u'x') + u"\nc"_s;
+        QTest::newRow("a later line over the cap") << u"ab\n"_s + QString(cap + 1, u'x') + u"\nc"_s
+                                                   << u"ab\n"_s + QString(cap, u'x') + u" … 1 more byte in the log file\nc"_s;
         QTest::newRow("control characters") << u"a\x1b[2Jb"_s + QChar(0) + u"c\td\x7f"_s + QChar(0x9b) + u"e\r"_s
                                             << u"a\ufffd[2Jb\ufffdc\td\ufffd\ufffde\ufffd"_s;
     }
