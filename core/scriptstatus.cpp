@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "scriptstatus.h"
+#include "logentries.h"
 
 #include <QJsonArray>
 
 #include <algorithm>
+#include <utility>
 
 QList<DriverReport> driverReports(const ObservatoryState &state)
 {
@@ -94,4 +96,33 @@ QStringList RecentLogEntries::last(int count) const
     const qsizetype kept = qsizetype(entries.size());
     const qsizetype taken = std::clamp<qsizetype>(count, 0, kept);
     return QStringList(entries.cbegin() + (kept - taken), entries.cend());
+}
+
+LogSignalBudget::LogSignalBudget(qsizetype characterLimit, qint64 period)
+    : characterLimit(characterLimit)
+    , period(period)
+{
+}
+
+bool LogSignalBudget::admit(QStringView entry, qint64 now)
+{
+    if (!begun || now - periodStart >= period) {
+        begun = true;
+        periodStart = now;
+        sent = 0;
+    }
+    if (sent < characterLimit) {
+        sent += entry.size();
+        return true;
+    }
+    leftOutLines += lineBreakCount(entry) + 1;
+    return false;
+}
+
+qsizetype LogSignalBudget::takeLeftOut(qint64 now)
+{
+    if (leftOutLines == 0 || now - periodStart < period) {
+        return 0;
+    }
+    return std::exchange(leftOutLines, 0);
 }

@@ -52,6 +52,9 @@ inline constexpr char interface[] = "org.telvane.Telvane1";
 // burst of output holds many lines.
 inline constexpr int recentLogSize = 1000;
 inline constexpr qsizetype recentLogCharacters = 2 * 1024 * 1024;
+// How many characters of the web manager's output LogEntry carries in a second.
+inline constexpr qsizetype logSignalCharacters = 1024 * 1024;
+inline constexpr qint64 logSignalPeriod = 1000;
 }
 
 // The log's latest entries for RecentLog(), within both of its limits; the newest
@@ -70,4 +73,37 @@ private:
     qsizetype characterLimit;
     qsizetype characters = 0;
     std::deque<QString> entries;
+};
+
+// How much of the web manager's output goes out in LogEntry signals. A session bus is
+// no channel for bulk data: sent whole, a burst of a million lines cost the program
+// more than the rest of its work on them, and the bus daemon as much again. Within a
+// period, entries of output go out until they held characterLimit characters (the one
+// that crosses the limit whole); the rest of the period's output is left out, and its
+// lines are counted for one notice once the period is over. A period begins with the
+// first entry after the last one ended.
+class LogSignalBudget
+{
+public:
+    explicit LogSignalBudget(qsizetype characterLimit = ScriptBus::logSignalCharacters, qint64 period = ScriptBus::logSignalPeriod);
+
+    // Whether the entry of output, arriving at now (milliseconds of a steady clock),
+    // goes out. The lines left out before are taken first (takeLeftOut).
+    bool admit(QStringView entry, qint64 now);
+    // The lines left out in a period that is over by now, once; 0 when there are none
+    // or their period goes on.
+    qsizetype takeLeftOut(qint64 now);
+    // When the period with lines left out ends.
+    qint64 leftOutDue() const
+    {
+        return periodStart + period;
+    }
+
+private:
+    qsizetype characterLimit;
+    qint64 period;
+    bool begun = false;
+    qint64 periodStart = 0;
+    qsizetype sent = 0;
+    qsizetype leftOutLines = 0;
 };

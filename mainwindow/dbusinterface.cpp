@@ -3,13 +3,19 @@
 
 #include "dbusinterface.h"
 
+#include "logentries.h"
 #include "mainwindow.h"
 #include "managerlog.h"
 #include "scriptstatus.h"
 #include "telvane1adaptor.h"
 
+#include <KLocalizedString>
+
 #include <QDBusConnection>
+#include <QDateTime>
 #include <QPointer>
+
+#include <algorithm>
 
 DBusInterface::DBusInterface(MainWindow *window)
     : QObject(window)
@@ -27,6 +33,11 @@ DBusInterface::DBusInterface(MainWindow *window)
         }
     });
     connect(window->log(), &ManagerLog::entryAdded, this, &DBusInterface::noteEntry);
+    clock.start();
+    leftOutNotice.setSingleShot(true);
+    // Never early: the period must be over when it is told.
+    leftOutNotice.setTimerType(Qt::PreciseTimer);
+    connect(&leftOutNotice, &QTimer::timeout, this, &DBusInterface::tellLeftOut);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
         bus.registerObject(QLatin1String(ScriptBus::path), this);
@@ -94,8 +105,31 @@ QStringList DBusInterface::RecentLog(int count)
     return recentEntries.last(count);
 }
 
-void DBusInterface::noteEntry(const QString &entry)
+void DBusInterface::noteEntry(const QString &entry, bool ofOutput)
 {
     recentEntries.add(entry);
+    tellLeftOut();
+    // The program's own entries always go out: they are few, and tell what happened.
+    if (ofOutput && !signalBudget.admit(entry, clock.elapsed())) {
+        if (!leftOutNotice.isActive()) {
+            leftOutNotice.start(int(std::max<qint64>(0, signalBudget.leftOutDue() - clock.elapsed())));
+        }
+        return;
+    }
     Q_EMIT LogEntry(entry);
+}
+
+void DBusInterface::tellLeftOut()
+{
+    const qsizetype lines = signalBudget.takeLeftOut(clock.elapsed());
+    if (lines == 0) {
+        return;
+    }
+    leftOutNotice.stop();
+    Q_EMIT LogEntry(stampedLogEntry(QDateTime::currentDateTime(),
+                                    i18np("%1 line of the web manager's output came faster than the session bus should carry it, and was left out "
+                                          "here; the log has it.",
+                                          "%1 lines of the web manager's output came faster than the session bus should carry them, and were left "
+                                          "out here; the log has them.",
+                                          lines)));
 }

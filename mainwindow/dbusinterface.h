@@ -5,8 +5,10 @@
 
 #include "scriptstatus.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
 
 class MainWindow;
@@ -38,9 +40,14 @@ Q_SIGNALS:
     void LogEntry(const QString &entry);
 
 private:
-    void noteEntry(const QString &entry);
+    void noteEntry(const QString &entry, bool ofOutput);
+    // Tells scripts how many lines of output were left out, once their period is over.
+    void tellLeftOut();
 
     MainWindow *window;
     QVariantMap sentStatus;
     RecentLogEntries recentEntries;
+    LogSignalBudget signalBudget;
+    QElapsedTimer clock;
+    QTimer leftOutNotice;
 };

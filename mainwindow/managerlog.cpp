@@ -111,7 +111,9 @@ void ManagerLog::show(const QString &entry)
         const qint64 since = sinceFill.isValid() ? sinceFill.elapsed() : viewFillInterval;
         viewFill.start(int(qMax<qint64>(0, viewFillInterval - since)));
     }
-    Q_EMIT entryAdded(entry);
+    // The same text, as in lineEnds(): entries logged meanwhile are the program's own.
+    const bool ofOutput = !outputInFlight.isNull() && entry.constData() == outputInFlight.constData() && entry.size() == outputInFlight.size();
+    Q_EMIT entryAdded(entry, ofOutput);
 }
 
 void ManagerLog::fillView()
@@ -271,13 +273,13 @@ void ManagerLog::passOn(const std::optional<OutputLines::Piece> &piece)
     if (!entry) {
         return;
     }
-    if (!ends.joinsOpenLine && !ends.leavesLineOpen) {
-        Q_EMIT processOutputEntry(*entry);
-        return;
+    outputInFlight = std::move(*entry);
+    if (ends.joinsOpenLine || ends.leavesLineOpen) {
+        pieceInFlight = PieceInFlight{outputInFlight, ends};
     }
-    pieceInFlight = PieceInFlight{std::move(*entry), ends};
-    Q_EMIT processOutputEntry(pieceInFlight->entry);
+    Q_EMIT processOutputEntry(outputInFlight);
     pieceInFlight.reset();
+    outputInFlight = QString();
 }
 
 bool ManagerLog::eventFilter(QObject *watched, QEvent *event)

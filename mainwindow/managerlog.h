@@ -49,8 +49,9 @@ public:
     void endProcessOutput();
 
 Q_SIGNALS:
-    // Every entry, as it is given to the view.
-    void entryAdded(const QString &entry);
+    // Every entry, as it is given to the view; ofOutput: one made from the web
+    // manager's output.
+    void entryAdded(const QString &entry, bool ofOutput);
     // An entry made from the web manager's output, to be logged.
     void processOutputEntry(const QString &entry);
     // A message of the log's own, to be logged with a time stamp.
@@ -87,6 +88,8 @@ private:
         LineEnds ends;
     };
     std::optional<PieceInFlight> pieceInFlight;
+    // The entry of output being passed on, if any.
+    QString outputInFlight;
     QTimer outputPause;
     QPointer<QProcess> outputSource;
     bool showStatusRequests = false;

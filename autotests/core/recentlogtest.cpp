@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Telvane developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// The latest log entries that scripts can ask for stay within a number and a size:
-// an entry of a burst of output holds many lines.
+// What scripts get of the log: the latest entries that they can ask for stay within a
+// number and a size, as an entry of a burst of output holds many lines; and the
+// signals carry a burst only in part, and tell how much they left out.
 #include "scriptstatus.h"
 
 #include <QTest>
@@ -40,6 +41,30 @@ private Q_SLOTS:
         QCOMPARE(recent.last(1), kept.mid(kept.size() - 1));
         QCOMPARE(recent.last(0), QStringList());
         QCOMPARE(recent.last(-1), QStringList());
+    }
+
+    void signalsCarryABurstInPart()
+    {
+        // Ten characters a period of a second.
+        LogSignalBudget budget(10, 1000);
+        QVERIFY(budget.admit(u"12345678", 0));
+        // The entry that crosses the limit goes out whole.
+        QVERIFY(budget.admit(u"1234\n5678", 10));
+        QVERIFY(!budget.admit(u"a\nb\nc", 20));
+        QVERIFY(!budget.admit(u"d", 999));
+        // Told once the period is over, and once.
+        QCOMPARE(budget.takeLeftOut(999), 0);
+        QCOMPARE(budget.leftOutDue(), 1000);
+        QCOMPARE(budget.takeLeftOut(1000), 4);
+        QCOMPARE(budget.takeLeftOut(2000), 0);
+
+        // The next period begins with the next entry, however much later.
+        QVERIFY(budget.admit(QString(20, u'x'), 5000));
+        QVERIFY(!budget.admit(u"y", 5999));
+        QCOMPARE(budget.leftOutDue(), 6000);
+        QCOMPARE(budget.takeLeftOut(6000), 1);
+        QVERIFY(budget.admit(u"z", 6000));
+        QCOMPARE(budget.takeLeftOut(9000), 0);
     }
 };
 

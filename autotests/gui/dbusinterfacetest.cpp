@@ -187,6 +187,31 @@ private Q_SLOTS:
         QTRY_VERIFY(window.isVisible());
     }
 
+    // A flood of output goes out over the bus only in part, and a script is told how
+    // much was left out; the program's own entries go out all the same.
+    void outputFloodInPart()
+    {
+        MainWindow window;
+        MainWindowTestAccess::settle(window);
+        DBusInterface interface(&window);
+        listener.entries.clear();
+        Observatory &core = MainWindowTestAccess::core(window);
+        const QByteArray line(99, 'o');
+        QByteArray flood;
+        while (flood.size() <= ScriptBus::logSignalCharacters) {
+            flood += line + '\n';
+        }
+        Q_EMIT core.outputReceived(nullptr, flood);
+        Q_EMIT core.outputReceived(nullptr, "left\nout\nhere\n");
+        Q_EMIT core.logEntry(QStringLiteral("the program's own"));
+        QTRY_COMPARE_WITH_TIMEOUT(listener.entries.size(), 3, 10000);
+        QCOMPARE(listener.entries.at(0).size(), flood.size() - 1);
+        QVERIFY2(listener.entries.at(1).endsWith(QLatin1String("the program's own")), qPrintable(listener.entries.at(1)));
+        QVERIFY2(listener.entries.at(2).contains(QLatin1String(" 3 lines of the web manager's output")), qPrintable(listener.entries.at(2)));
+        // The log itself has everything.
+        QVERIFY(answer(QStringLiteral("RecentLog"), {2}).toStringList().constFirst().endsWith(QLatin1String("out\nhere")));
+    }
+
     // telvanectl's commands that go through the running program, and what it says
     // when nothing holds the name.
     void telvanectlThroughTheBus()
