@@ -202,6 +202,34 @@ def wait_until(predicate, timeout, step=0.05):
     return predicate()
 
 
+def window_height(window):
+    geometry = subprocess.run(["xdotool", "getwindowgeometry", window], capture_output=True, text=True, timeout=10).stdout
+    found = re.search(r"Geometry: \d+x(\d+)", geometry)
+    return int(found.group(1)) if found else 0
+
+
+def show_log_view(pid):
+    """Presses Alt+S in the program's main window, the accelerator of its "Show INDI
+    WebManager Log", as a user would, and waits until the window grew by the log."""
+    if not shutil.which("xdotool"):
+        raise RuntimeError("xdotool is needed to show the log view (packaging/debian-build-packages.txt)")
+    found = subprocess.run(
+        ["xdotool", "search", "--sync", "--all", "--onlyvisible", "--pid", str(pid), "--name", "^Telvane$"], capture_output=True, text=True, timeout=30
+    )
+    if not found.stdout.split():
+        raise RuntimeError("the window of process %d was not found" % pid)
+    window = found.stdout.split()[0]
+    before = window_height(window)
+    # A key pressed while the window is still starting can go unseen: pressed again
+    # only when the last one has had seconds to show, as each press toggles the view.
+    for _ in range(3):
+        subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "alt+s"], check=True, timeout=30)
+        if wait_until(lambda: window_height(window) > before, 5, 0.1):
+            return
+    focus = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True, timeout=10).stdout.strip()
+    raise RuntimeError("the log view of process %d did not show (windows %s, height %d then %d, focus %s)" % (pid, found.stdout.split(), before, window_height(window), focus))
+
+
 # --- just enough of the X protocol to see a top-level window being mapped ----------
 
 
@@ -812,12 +840,17 @@ class Bench:
 
     def shown_log(self):
         rate, prefill = 10, 20000
-        self.progress("(g) shown log view: %d paragraphs, then %d lines a second against none" % (prefill, rate))
+        self.progress("(g) shown log view: %d paragraphs, then %d lines a second against none; the same with the view hidden" % (prefill, rate))
+        # The same with the view hidden tells what the lines cost besides showing them.
+        kinds = [("", True), ("log view hidden, ", False)]
         variants = [
-            (prefix + name, program, lines) for prefix, program in self.programs() for name, lines in [("%d lines a second" % rate, rate), ("no lines", 0)]
+            (prefix + kind + name, program, lines, shown)
+            for prefix, program in self.programs()
+            for kind, shown in kinds
+            for name, lines in [("%d lines a second" % rate, rate), ("no lines", 0)]
         ]
         processes, trickles = {}, {}
-        for number, (name, program, lines) in enumerate(variants):
+        for number, (name, program, lines, _) in enumerate(variants):
             port = free_port()
             home = self.home("shown-log-%d" % number, port, launch=True, log_file=True)
             trickles[name] = os.path.join(home, "trickle.txt")
@@ -826,6 +859,9 @@ class Bench:
             )
             processes[name] = self.start([program], env)
             self.bus_of[processes[name]] = env.get("DBUS_SESSION_BUS_ADDRESS")
+        for name, _, _, shown in variants:
+            if shown:
+                show_log_view(processes[name].pid)
 
         def lines_written(name, start, end):
             if not os.path.exists(trickles[name]):
@@ -834,25 +870,29 @@ class Bench:
                 return sum(1 for line in file if start <= float(line) < end)
 
         windows = self.cpu_windows(processes, lines_written, self.options.warm_up + 10)
-        indi = {name: self.indi_facts(processes[name], self.indi_of.get(processes[name]), follows=True) for name, _, _ in variants}
+        indi = {name: self.indi_facts(processes[name], self.indi_of.get(processes[name]), follows=True) for name, _, _, _ in variants}
         for process in processes.values():
             self.end(process)
         self.say("(g) CPU per line, log view shown with %d paragraphs, %d lines a second (%d windows of %d s)" % (prefill, rate, self.options.windows, self.options.window_seconds / 2))
-        for name, _, _ in variants:
-            self.say("    %-30s CPU %s s a window" % (name, ", ".join("%.3f" % cpu for cpu, _ in windows[name])))
+        for name, _, _, _ in variants:
+            self.say("    %-47s CPU %s s a window" % (name, ", ".join("%.3f" % cpu for cpu, _ in windows[name])))
         result = {}
         for prefix, _ in self.programs():
-            busy, idle = windows[prefix + "%d lines a second" % rate], windows[prefix + "no lines"]
-            per_line = [1000 * (b - i) / count for (b, count), (i, _) in zip(busy, idle) if count]
-            result[prefix + "ms_per_line"] = per_line
-            result[prefix + "median"] = statistics.median(per_line)
-            self.say("    %sper line, the difference of the two: %s ms; median %.3f ms" % (prefix, ", ".join("%.3f" % value for value in per_line), statistics.median(per_line)))
-        for name, _, _ in variants:
+            for kind, _ in kinds:
+                busy, idle = windows[prefix + kind + "%d lines a second" % rate], windows[prefix + kind + "no lines"]
+                per_line = [1000 * (b - i) / count for (b, count), (i, _) in zip(busy, idle) if count]
+                result[prefix + kind + "ms_per_line"] = per_line
+                result[prefix + kind + "median"] = statistics.median(per_line)
+                self.say(
+                    "    %s%sper line, the difference of the two: %s ms; median %.3f ms"
+                    % (prefix, kind, ", ".join("%.3f" % value for value in per_line), statistics.median(per_line))
+                )
+        for name, _, _, _ in variants:
             result[name + " indi"] = indi[name][1]
             self.say("    %s, INDI connection: %s" % (name, indi[name][0]))
         if self.options.beside:
             self.say("    (beside: %s)" % self.options.beside)
-        self.say("    (each with its own web manager, its access lines and a log file; the scheduler's count of its threads)")
+        self.say("    (each with its own web manager, its access lines and a log file, its log view shown by Alt+S unless hidden; the scheduler's count of its threads)")
         self.say()
         self.results["shown_log"] = result
 
