@@ -77,7 +77,7 @@ private:
     // view, the file and the last lines.
     struct WiredLog
     {
-        QPlainTextEdit view;
+        LogView view;
         ManagerLog log{&view};
         OutputTail tail;
         WiredLog(const QString &path)
@@ -149,7 +149,7 @@ private Q_SLOTS:
     // An open line waits a second for its end, or for the process to end.
     void openLineIsLoggedLater()
     {
-        QPlainTextEdit view;
+        LogView view;
         ManagerLog log(&view);
         QSignalSpy entries(&log, &ManagerLog::processOutputEntry);
         log.addProcessOutput(nullptr, "done\nno end", false, {});
@@ -168,7 +168,7 @@ private Q_SLOTS:
     // end is not held for as long as it goes on.
     void tricklingLineIsLoggedWithinASecond()
     {
-        QPlainTextEdit view;
+        LogView view;
         ManagerLog log(&view);
         QSignalSpy entries(&log, &ManagerLog::processOutputEntry);
         for (int i = 0; i < 16 && entries.isEmpty(); ++i) {
@@ -363,7 +363,7 @@ private Q_SLOTS:
         QFETCH(QStringList, entries);
         const QByteArray status = accessLine(u"GET /api/server/status HTTP/1.1"_s, 200).toUtf8();
         const QByteArray start = accessLine(u"POST /api/server/start/Simulators HTTP/1.1"_s, 200).toUtf8();
-        QPlainTextEdit view;
+        LogView view;
         ManagerLog log(&view);
         QSignalSpy spy(&log, &ManagerLog::processOutputEntry);
         log.addProcessOutput(nullptr, status + '\n', show, {});
@@ -633,7 +633,7 @@ private Q_SLOTS:
     // newest stay, in order.
     void viewHoldsBoundedText()
     {
-        QPlainTextEdit view;
+        LogView view;
         view.setMaximumBlockCount(maximumLogViewParagraphs);
         ManagerLog log(&view);
         const qsizetype length = maximumLogViewParagraphLength - 10;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "managerlog.h"
+#include "logview.h"
 
 #include <KLocalizedString>
 
@@ -20,9 +21,10 @@ namespace
 {
 // How long output that ends inside a line is held when nothing more arrives.
 constexpr int outputPauseInterval = 1000;
-// The shortest time between two fills of a shown view: a burst of output is laid
-// out a few times a second, not once for every piece read.
-constexpr qint64 viewFillInterval = 100;
+// The shortest time between two fills of a shown view: output is laid out and
+// painted a few times a second, not once for every piece read, as each fill costs
+// more than its lines. The first entry after a pause shows at once.
+constexpr qint64 viewFillInterval = 250;
 
 // With thousands of paragraphs a new line moves the slider by less than a pixel:
 // the bar is repainted only when it would look different.
@@ -81,7 +83,7 @@ private:
 };
 }
 
-ManagerLog::ManagerLog(QPlainTextEdit *view, QObject *parent)
+ManagerLog::ManagerLog(LogView *view, QObject *parent)
     : QObject(parent)
     , view(view)
 {
@@ -156,22 +158,35 @@ void ManagerLog::appendParagraphs(const QString &text, bool onlyAppended)
     QWidget *viewport = view->viewport();
     QAbstractTextDocumentLayout *layout = view->document()->documentLayout();
     const QScrollBar *bar = view->verticalScrollBar();
-    const QTextBlock lastBefore = view->document()->lastBlock();
+    QTextDocument *document = view->document();
+    const QTextBlock lastBefore = document->lastBlock();
+    const qsizetype incoming = lineBreakCount(text) + 1;
     // The last paragraph stays unless so many arrive that the oldest ones it joins go.
-    const bool lastStays = view->maximumBlockCount() <= 0 || text.count(QLatin1Char('\n')) + 2 < view->maximumBlockCount();
+    const bool lastStays = view->maximumBlockCount() <= 0 || incoming + 1 < view->maximumBlockCount();
     if (!onlyAppended || !lastStays || !view->isVisible() || !viewport->updatesEnabled() || bar->value() != bar->maximum() || layout->signalsBlocked()) {
         view->appendPlainText(text);
         return;
     }
-    const int before = view->cursorRect(QTextCursor(lastBefore)).top();
+    const int before = view->paragraphTop(lastBefore);
     // Neither the layout's repaint of everything nor the view's own scroll, whose
     // distance is not told: the move is made below, measured.
     viewport->setAttribute(Qt::WA_UpdatesDisabled, true);
     layout->blockSignals(true);
+    // The oldest paragraphs beyond the view's count go first, in one edit: the view's
+    // own removal, after the new ones, would lay out the oldest one left and shape its
+    // first line, only to place a cursor there.
+    if (const qsizetype excess = document->blockCount() + incoming - view->maximumBlockCount(); view->maximumBlockCount() > 0 && excess > 0) {
+        // Placed by position: a cursor moved by blocks lays out the one it leaves.
+        QTextCursor oldest(document);
+        oldest.beginEditBlock();
+        oldest.setPosition(document->findBlockByNumber(int(excess)).position(), QTextCursor::KeepAnchor);
+        oldest.removeSelectedText();
+        oldest.endEditBlock();
+    }
     view->appendPlainText(text);
     layout->blockSignals(false);
     viewport->setAttribute(Qt::WA_UpdatesDisabled, false);
-    const int after = view->cursorRect(QTextCursor(lastBefore)).top();
+    const int after = view->paragraphTop(lastBefore);
     viewport->scroll(0, after - before);
     const int from = qMax(0, after);
     viewport->update(QRect(0, from, viewport->width(), viewport->height() - from));

@@ -4,24 +4,24 @@
 #pragma once
 
 #include "logentries.h"
+#include "logview.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
-class QPlainTextEdit;
 class QProcess;
 
 // The log's parts that need no window: the view fed from a backlog while it is
-// hidden and in blocks at most every 100 ms while it is shown, the web manager's
+// hidden and in blocks at most every 250 ms while it is shown, the web manager's
 // output made into entries of whole lines, and the log file.
 class ManagerLog : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit ManagerLog(QPlainTextEdit *view, QObject *parent = nullptr);
+    explicit ManagerLog(LogView *view, QObject *parent = nullptr);
 
     // Gives the entry to the view.
     void show(const QString &entry);
@@ -75,7 +75,7 @@ private:
     // goes on with another.
     LineEnds lineEnds(const QString &entry) const;
 
-    QPointer<QPlainTextEdit> view;
+    QPointer<LogView> view;
     LogViewParagraphs viewParagraphs;
     LogViewBacklog viewBacklog;
     QTimer viewFill;

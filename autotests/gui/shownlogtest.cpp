@@ -56,7 +56,7 @@ private Q_SLOTS:
     {
         QFETCH(int, before);
         QFETCH(bool, scrolledUp);
-        QPlainTextEdit view;
+        LogView view;
         view.setReadOnly(true);
         view.setMaximumBlockCount(maximumLogViewParagraphs);
         view.resize(400, 300);
@@ -81,7 +81,7 @@ private Q_SLOTS:
     // A line more among thousands moves the slider by less than a pixel.
     void scrollBarStillWhileSliderIs()
     {
-        QPlainTextEdit view;
+        LogView view;
         view.setReadOnly(true);
         view.resize(400, 300);
         view.show();

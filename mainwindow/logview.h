@@ -1,0 +1,24 @@
+// SPDX-FileCopyrightText: 2026 The Telvane developers
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#pragma once
+
+#include <QPlainTextEdit>
+
+class QTextBlock;
+
+// The web manager log's view: a plain text view that tells where a paragraph is on
+// the screen, which the log needs at each fill to move what it showed instead of
+// painting it again.
+class LogView : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+    // The top of the paragraph in the viewport, found from the first one shown by the
+    // heights of those between: without placing a cursor in it, which would lay out
+    // and shape its first line once more to find the cursor's x.
+    int paragraphTop(const QTextBlock &block) const;
+};
