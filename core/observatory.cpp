@@ -42,6 +42,11 @@ constexpr int profileTriesMaximum = 30;
 // (and again after each such size more).
 constexpr qint64 burstSize = 4 * 1024 * 1024;
 constexpr std::chrono::milliseconds quietAfterBurst{1000};
+// Output that trickles is taken in at most this often, and at once after a pause or
+// once this much waits: each piece taken in becomes an entry that is written, sent to
+// scripts and shown on its own, which costs more than its lines.
+constexpr qint64 outputGatherInterval = 250;
+constexpr qint64 outputGatherLimit = 64 * 1024;
 
 std::chrono::milliseconds steadyNow()
 {
@@ -139,6 +144,8 @@ Observatory::Observatory(QObject *parent)
         outputSinceRelease = 0;
         releaseFreedMemory();
     });
+    outputGathering.setSingleShot(true);
+    connect(&outputGathering, &QTimer::timeout, this, &Observatory::takeOutput);
 }
 
 Observatory::~Observatory()
@@ -442,19 +449,20 @@ void Observatory::launchNow()
         process->disconnect(this);
         process->deleteLater();
     }
+    outputGathering.stop();
+    sinceOutputTaken.invalidate();
     process = new QProcess(this);
     QProcess *own = process;
     Q_EMIT logEntry(i18n("INDI Web Manager Started."));
     connect(own, &QProcess::finished, this, &Observatory::managerClosed);
     own->setProcessChannelMode(QProcess::MergedChannels);
     connect(own, &QProcess::readyReadStandardOutput, this, [this, own]() {
-        const QByteArray output = own->readAll();
-        // The heap that a burst grew stays with the program otherwise, all night.
-        outputSinceRelease += output.size();
-        if (outputSinceRelease >= burstSize && !releaseTimer.isActive()) {
-            releaseTimer.start();
+        const qint64 since = sinceOutputTaken.isValid() ? sinceOutputTaken.elapsed() : outputGatherInterval;
+        if (since >= outputGatherInterval || own->bytesAvailable() >= outputGatherLimit) {
+            takeOutput();
+        } else if (!outputGathering.isActive()) {
+            outputGathering.start(int(outputGatherInterval - since));
         }
-        Q_EMIT outputReceived(own, output);
     });
     // A web manager that never ran must not show as online. Queued, so that the state
     // below is in place before the failure is handled.
@@ -708,9 +716,29 @@ void Observatory::noteOutputEntry(const QString &entry)
     }
 }
 
+void Observatory::takeOutput()
+{
+    outputGathering.stop();
+    if (!process) {
+        return;
+    }
+    const QByteArray output = process->readAll();
+    if (output.isEmpty()) {
+        return;
+    }
+    sinceOutputTaken.start();
+    // The heap that a burst grew stays with the program otherwise, all night.
+    outputSinceRelease += output.size();
+    if (outputSinceRelease >= burstSize && !releaseTimer.isActive()) {
+        releaseTimer.start();
+    }
+    Q_EMIT outputReceived(process, output);
+}
+
 void Observatory::managerClosed(int exitCode, QProcess::ExitStatus status)
 {
     // Its last words come before the news of its end.
+    takeOutput();
     Q_EMIT outputEnded();
     const auto runTime = webManagerClock.isValid() ? std::chrono::milliseconds(webManagerClock.elapsed()) : std::chrono::milliseconds::max();
     const bool attention = endNeedsAttention(status, exitCode, runTime);

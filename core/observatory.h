@@ -175,6 +175,8 @@ private:
     void endOwnWebManager(const std::function<void()> &then);
     void endLeftOvers(const QList<ChildProcesses::Process> &processes, const std::function<void()> &then);
     void endForeignWebManagers(const std::function<void()> &then);
+    // Passes on what the web manager wrote since the last time.
+    void takeOutput();
     void managerClosed(int exitCode, QProcess::ExitStatus status);
     void managerEndedUnexpectedly(const QString &reason, const QStringList &lastLines, bool showReason);
     void restartAfterFailure();
@@ -252,6 +254,9 @@ private:
     // What a burst of output took goes back to the system soon after.
     qint64 outputSinceRelease = 0;
     QTimer releaseTimer;
+    // Output that trickles waits a moment, to be passed on with what follows.
+    QTimer outputGathering;
+    QElapsedTimer sinceOutputTaken;
     QString profileToRestore;
     int profileTries = 0;
     QPointer<QObject> profileCheck;

@@ -88,6 +88,36 @@ private Q_SLOTS:
         QVERIFY(!core.webManagerStarted());
         ::kill(pid_t(left), SIGKILL);
     }
+    // Output that trickles is passed on a few lines at a time, the first at once, and
+    // what came last before the end comes before the news of the end.
+    void tricklingOutputIsGathered()
+    {
+        qputenv("FAKE_INDI_WEB_EXIT", "trickle");
+        const auto restore = qScopeGuard([]() {
+            qputenv("FAKE_INDI_WEB_EXIT", "wait");
+        });
+        Observatory core;
+        QStringList events;
+        QByteArray output;
+        connect(&core, &Observatory::outputReceived, &core, [&](QProcess *, const QByteArray &bytes) {
+            events.append(QStringLiteral("output"));
+            output += bytes;
+        });
+        connect(&core, &Observatory::managerEnded, &core, [&]() {
+            events.append(QStringLiteral("ended"));
+        });
+        core.startWebManager();
+        QTRY_COMPARE_WITH_TIMEOUT(events.count(QStringLiteral("ended")), 1, 10000);
+        QCOMPARE(events.constLast(), QStringLiteral("ended"));
+        QVERIFY2(output.endsWith("line 7\nline 8\n"), output.constData());
+        for (int line = 1; line <= 8; ++line) {
+            QVERIFY2(output.contains(QByteArray("line " + QByteArray::number(line) + '\n')), output.constData());
+        }
+        // Eight lines over 400 ms, besides the first words: in two or three pieces.
+        QCOMPARE_LE(events.count(QStringLiteral("output")), 5);
+        QVERIFY(ObservatoryTestAccess::settle(core));
+    }
+
     // A web manager and the child it left both ignore SIGTERM: the stop ends both within
     // the grace and a second, the event loop runs all along, and the state follows.
     void stubbornWebManagerStops()

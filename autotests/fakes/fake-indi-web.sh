@@ -5,7 +5,8 @@
 # FAKE_INDI_WEB_RECORD (with FAKE_INDI_WEB_PIPE_SIZE set, also the size of its
 # output pipe), writes on both channels, then exits with FAKE_INDI_WEB_EXIT
 # or, when that is "wait", waits until it is killed; when it is "stubborn", it and a
-# child it starts (whose process id it prints) ignore SIGTERM and wait to be killed.
+# child it starts (whose process id it prints) ignore SIGTERM and wait to be killed;
+# when it is "trickle", it writes "line 1" to "line 8" 50 ms apart and exits at once.
 # The record appears whole, so a test that sees it can read it at once.
 if [ -n "${FAKE_INDI_WEB_RECORD:-}" ]; then
     {
@@ -37,6 +38,12 @@ stubborn)
     done
     echo "fake web manager child $!"
     exec sleep 60
+    ;;
+trickle)
+    for line in 1 2 3 4 5 6 7 8; do
+        sleep 0.05
+        echo "line $line"
+    done
     ;;
 *) exit "${FAKE_INDI_WEB_EXIT:-0}" ;;
 esac
