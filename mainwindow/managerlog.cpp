@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "managerlog.h"
-#include "logview.h"
 
 #include <KLocalizedString>
 
