@@ -112,9 +112,7 @@ void ManagerLog::show(const QString &entry)
         const qint64 since = sinceFill.isValid() ? sinceFill.elapsed() : viewFillInterval;
         viewFill.start(int(qMax<qint64>(0, viewFillInterval - since)));
     }
-    // The same text, as in lineEnds(): entries logged meanwhile are the program's own.
-    const bool ofOutput = !outputInFlight.isNull() && entry.constData() == outputInFlight.constData() && entry.size() == outputInFlight.size();
-    Q_EMIT entryAdded(entry, ofOutput);
+    Q_EMIT entryAdded(entry, isOutputInFlight(entry));
 }
 
 void ManagerLog::fillView()
@@ -203,13 +201,14 @@ void ManagerLog::write(const QString &path, const QString &entry)
     report(fileWriter.write(path, entry, ends.joinsOpenLine, ends.leavesLineOpen));
 }
 
+bool ManagerLog::isOutputInFlight(const QString &entry) const
+{
+    return !outputInFlight.isNull() && entry.constData() == outputInFlight.constData() && entry.size() == outputInFlight.size();
+}
+
 ManagerLog::LineEnds ManagerLog::lineEnds(const QString &entry) const
 {
-    // The same text, not only an equal one: the window's own entries never join.
-    if (pieceInFlight && entry.constData() == pieceInFlight->entry.constData() && entry.size() == pieceInFlight->entry.size()) {
-        return pieceInFlight->ends;
-    }
-    return {};
+    return isOutputInFlight(entry) ? outputEnds : LineEnds{};
 }
 
 void ManagerLog::closeFile()
@@ -288,11 +287,8 @@ void ManagerLog::passOn(const std::optional<OutputLines::Piece> &piece)
         return;
     }
     outputInFlight = std::move(*entry);
-    if (ends.joinsOpenLine || ends.leavesLineOpen) {
-        pieceInFlight = PieceInFlight{outputInFlight, ends};
-    }
+    outputEnds = ends;
     Q_EMIT processOutputEntry(outputInFlight);
-    pieceInFlight.reset();
     outputInFlight = QString();
 }
 

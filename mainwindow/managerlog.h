@@ -71,8 +71,11 @@ private:
         bool joinsOpenLine = false;
         bool leavesLineOpen = false;
     };
-    // How the entry meets the lines before and after it: only a piece being passed on
-    // goes on with another.
+    // Whether the entry is the very text of the output being passed on, not only an
+    // equal one: entries logged meanwhile are the program's own.
+    bool isOutputInFlight(const QString &entry) const;
+    // How the entry meets the lines before and after it: only a piece of output being
+    // passed on goes on with another.
     LineEnds lineEnds(const QString &entry) const;
 
     QPointer<LogView> view;
@@ -82,14 +85,9 @@ private:
     QElapsedTimer sinceFill;
 
     OutputLines outputLines;
-    struct PieceInFlight
-    {
-        QString entry;
-        LineEnds ends;
-    };
-    std::optional<PieceInFlight> pieceInFlight;
-    // The entry of output being passed on, if any.
+    // The entry of output being passed on, if any, and how it meets the lines around it.
     QString outputInFlight;
+    LineEnds outputEnds;
     QTimer outputPause;
     QPointer<QProcess> outputSource;
     bool showStatusRequests = false;
