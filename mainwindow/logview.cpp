@@ -5,7 +5,18 @@
 
 #include <QTextBlock>
 
-int LogView::paragraphTop(const QTextBlock &block) const
+LogView::LogView(QWidget *parent)
+    : QPlainTextEdit(parent)
 {
-    return qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+    // Lines of a log need no kerning or ligatures: their text is laid out and drawn
+    // from the font's glyphs directly, which costs a fraction of shaping it. Scripts
+    // that cannot be shown without shaping are still shaped.
+    QFont shown = font();
+    shown.setStyleStrategy(QFont::StyleStrategy(shown.styleStrategy() | QFont::PreferNoShaping));
+    setFont(shown);
+}
+
+QRect LogView::paragraphRect(const QTextBlock &block) const
+{
+    return blockBoundingGeometry(block).translated(contentOffset()).toRect();
 }

@@ -15,10 +15,10 @@ class LogView : public QPlainTextEdit
     Q_OBJECT
 
 public:
-    using QPlainTextEdit::QPlainTextEdit;
+    explicit LogView(QWidget *parent = nullptr);
 
-    // The top of the paragraph in the viewport, found from the first one shown by the
+    // Where the paragraph is in the viewport, found from the first one shown by the
     // heights of those between: without placing a cursor in it, which would lay out
     // and shape its first line once more to find the cursor's x.
-    int paragraphTop(const QTextBlock &block) const;
+    QRect paragraphRect(const QTextBlock &block) const;
 };

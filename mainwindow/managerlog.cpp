@@ -151,20 +151,21 @@ void ManagerLog::appendParagraphs(const QString &text, bool onlyAppended)
 {
     // The text layout has all of the view repainted at any change. When the view
     // follows the end, what was shown only moves up: it is moved on the screen as it
-    // is, and only the lines from the last old one down are painted.
+    // is, and only the new lines below the last old one are painted.
     QWidget *viewport = view->viewport();
     QAbstractTextDocumentLayout *layout = view->document()->documentLayout();
-    const QScrollBar *bar = view->verticalScrollBar();
+    QScrollBar *bar = view->verticalScrollBar();
     QTextDocument *document = view->document();
     const QTextBlock lastBefore = document->lastBlock();
     const qsizetype incoming = lineBreakCount(text) + 1;
     // The last paragraph stays unless so many arrive that the oldest ones it joins go.
     const bool lastStays = view->maximumBlockCount() <= 0 || incoming + 1 < view->maximumBlockCount();
-    if (!onlyAppended || !lastStays || !view->isVisible() || !viewport->updatesEnabled() || bar->value() != bar->maximum() || layout->signalsBlocked()) {
+    if (!onlyAppended || !lastStays || document->isEmpty() || !view->isVisible() || !viewport->updatesEnabled() || bar->value() != bar->maximum()
+        || layout->signalsBlocked()) {
         view->appendPlainText(text);
         return;
     }
-    const int before = view->paragraphTop(lastBefore);
+    const QRect lastBeforeShown = view->paragraphRect(lastBefore);
     // Neither the layout's repaint of everything nor the view's own scroll, whose
     // distance is not told: the move is made below, measured.
     viewport->setAttribute(Qt::WA_UpdatesDisabled, true);
@@ -180,12 +181,27 @@ void ManagerLog::appendParagraphs(const QString &text, bool onlyAppended)
         oldest.removeSelectedText();
         oldest.endEditBlock();
     }
-    view->appendPlainText(text);
+    {
+        // Placed by position as well: appendPlainText() moves its cursor to the end
+        // from the start, and lays out and shapes the first paragraph on the way.
+        QTextCursor end(document);
+        end.beginEditBlock();
+        end.setPosition(document->characterCount() - 1);
+        end.insertBlock();
+        end.insertText(text);
+        end.endEditBlock();
+    }
     layout->blockSignals(false);
+    // The view takes its scroll bar's range from the document's size, as after its
+    // own append, and keeps following the end.
+    Q_EMIT layout->documentSizeChanged(layout->documentSize());
+    bar->setValue(bar->maximum());
     viewport->setAttribute(Qt::WA_UpdatesDisabled, false);
-    const int after = view->paragraphTop(lastBefore);
-    viewport->scroll(0, after - before);
-    const int from = qMax(0, after);
+    // The last old paragraph is moved as it is: painting starts below it. Its height
+    // is taken now, as the last paragraph's included the document's bottom margin.
+    const QRect lastBeforeNow = view->paragraphRect(lastBefore);
+    viewport->scroll(0, lastBeforeNow.top() - lastBeforeShown.top());
+    const int from = qMax(0, lastBeforeNow.top() + lastBeforeNow.height());
     viewport->update(QRect(0, from, viewport->width(), viewport->height() - from));
 }
 

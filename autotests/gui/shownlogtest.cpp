@@ -2,14 +2,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "logentries.h"
+#include "logview.h"
 #include "managerlog.h"
 #include "whenexposed.h"
 
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -47,6 +50,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("before");
         QTest::addColumn<bool>("scrolledUp");
         QTest::newRow("a few lines") << 3 << false;
+        QTest::newRow("growing, following the end") << 500 << false;
         QTest::newRow("full, following the end") << maximumLogViewParagraphs << false;
         QTest::newRow("full, scrolled to the top") << maximumLogViewParagraphs << true;
         QTest::newRow("growing, scrolled to the top") << 500 << true;
@@ -76,6 +80,14 @@ private Q_SLOTS:
         }
         const QScrollBar *bar = view.verticalScrollBar();
         QCOMPARE(bar->value(), scrolledUp ? 0 : bar->maximum());
+        // The range is the one the view gives itself when it is laid out anew.
+        const int maximum = bar->maximum();
+        QResizeEvent sameSize(view.size(), view.size());
+        QCoreApplication::sendEvent(&view, &sameSize);
+        QCOMPARE(bar->maximum(), maximum);
+        if (!scrolledUp) {
+            QCOMPARE_LE(view.paragraphRect(view.document()->lastBlock()).bottom(), view.viewport()->height());
+        }
     }
 
     // A line more among thousands moves the slider by less than a pixel.
