@@ -29,6 +29,11 @@ inline constexpr qsizetype maximumLogViewParagraphLength = 16 * 1024;
 // its backlog. Its paragraphs alone would allow 20,000 of 16 KiB.
 inline constexpr qsizetype maximumLogViewCharacters = maximumLogBacklogBytes / qsizetype(sizeof(QChar));
 
+// How often the web manager's output is taken in at most while it goes on (ms): each
+// piece taken in becomes an entry that is written, sent to scripts and shown on its
+// own, which costs more than its lines. An entry of output holds whole lines.
+inline constexpr qint64 outputGatherInterval = 500;
+
 // A log entry made by the program: "yyyy-MM-ddThh:mm:ss:  " and the text, trimmed,
 // on one line: a line break left inside (a path typed with one) is escaped.
 QString stampedLogEntry(const QDateTime &time, const QString &text);

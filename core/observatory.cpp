@@ -6,6 +6,7 @@
 #include "externalprograms.h"
 #include "freedmemory.h"
 #include "indiclient.h"
+#include "logentries.h"
 #include "options.h"
 #include "settingdefaults.h"
 #include "statusreaders.h"
@@ -42,10 +43,8 @@ constexpr int profileTriesMaximum = 30;
 // (and again after each such size more).
 constexpr qint64 burstSize = 4 * 1024 * 1024;
 constexpr std::chrono::milliseconds quietAfterBurst{1000};
-// Output that trickles is taken in at most this often, and at once after a pause or
-// once this much waits: each piece taken in becomes an entry that is written, sent to
-// scripts and shown on its own, which costs more than its lines.
-constexpr qint64 outputGatherInterval = 250;
+// Output that trickles is taken in at once after a pause or once this much waits,
+// and otherwise at most every outputGatherInterval.
 constexpr qint64 outputGatherLimit = 64 * 1024;
 
 std::chrono::milliseconds steadyNow()

@@ -20,10 +20,13 @@ namespace
 {
 // How long output that ends inside a line is held when nothing more arrives.
 constexpr int outputPauseInterval = 1000;
-// The shortest time between two fills of a shown view: output is laid out and
-// painted a few times a second, not once for every piece read, as each fill costs
-// more than its lines. The first entry after a pause shows at once.
-constexpr qint64 viewFillInterval = 250;
+// The shortest time between two fills of a shown view: output that goes on is laid
+// out and painted about twice a second, not once for every piece read, as nearly all
+// of a fill's cost is the same for one line as for many (the view's scroll, its paint
+// and the display's round trip). The first entry after a pause shows at once. A little
+// under the interval at which output is taken in, whose timer may fire a little early:
+// output taken in is shown in the same pass, not a moment later.
+constexpr qint64 viewFillInterval = outputGatherInterval - outputGatherInterval / 10;
 
 // With thousands of paragraphs a new line moves the slider by less than a pixel:
 // the bar is repainted only when it would look different.

@@ -90,6 +90,29 @@ private Q_SLOTS:
         }
     }
 
+    // The first entry after a pause shows at once; what follows waits for the next
+    // fill, half a second after the last.
+    void fillsAtOnceThenTwiceASecond()
+    {
+        LogView view;
+        view.setReadOnly(true);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        ManagerLog log(&view);
+        const auto shows = [&view](const QString &text) {
+            return view.document()->lastBlock().text().contains(text);
+        };
+        log.show(u"first"_s);
+        for (int pass = 0; pass < 3 && !shows(u"first"_s); ++pass) {
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(shows(u"first"_s));
+        log.show(u"second"_s);
+        QTest::qWait(300);
+        QVERIFY(!shows(u"second"_s));
+        QTRY_VERIFY(shows(u"second"_s));
+    }
+
     // A line more among thousands moves the slider by less than a pixel.
     void scrollBarStillWhileSliderIs()
     {
