@@ -42,13 +42,18 @@ struct StderrBufferedMeanwhile
 // What every status request line holds: a cheap test before the line-by-line one.
 constexpr char statusRequestMark[] = "\"GET /api/";
 
+// Two characters the view's text document takes for the edges of a frame: inserted
+// as text, each starts a new paragraph.
+constexpr QChar frameStart(0xfdd0);
+constexpr QChar frameEnd(0xfdd1);
+
 // Where the paragraph after the one starting at `from` starts, or -1 after the last
 // one. The view starts a new paragraph at each of these ("\r\n" counts once).
 qsizetype nextParagraph(QStringView text, qsizetype from)
 {
     for (qsizetype i = from; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c == QLatin1Char('\n') || c == QChar::ParagraphSeparator) {
+        if (c == QLatin1Char('\n') || c == QChar::ParagraphSeparator || c == frameStart || c == frameEnd) {
             return i + 1;
         }
         if (c == QLatin1Char('\r')) {
@@ -56,19 +61,6 @@ qsizetype nextParagraph(QStringView text, qsizetype from)
         }
     }
     return -1;
-}
-
-// The rare breaks other than "\n" are counted only where there are any.
-qsizetype paragraphCount(QStringView text)
-{
-    qsizetype count = 1 + lineBreakCount(text);
-    if (text.contains(QLatin1Char('\r'))) {
-        count += text.count(QLatin1Char('\r')) - text.count(u"\r\n");
-    }
-    if (text.contains(QChar::ParagraphSeparator)) {
-        count += text.count(QChar::ParagraphSeparator);
-    }
-    return count;
 }
 
 // How many bytes at the end of the text begin a character that is not complete.
@@ -222,6 +214,21 @@ qsizetype lineBreakCount(QStringView text)
     }
     for (; at < text.size(); ++at) {
         count += units[at] == u'\n';
+    }
+    return count;
+}
+
+// The rare breaks other than "\n" are counted only where there are any.
+qsizetype paragraphCount(QStringView text)
+{
+    qsizetype count = 1 + lineBreakCount(text);
+    if (text.contains(QLatin1Char('\r'))) {
+        count += text.count(QLatin1Char('\r')) - text.count(u"\r\n");
+    }
+    for (const QChar mark : {QChar(QChar::ParagraphSeparator), frameStart, frameEnd}) {
+        if (text.contains(mark)) {
+            count += text.count(mark);
+        }
     }
     return count;
 }

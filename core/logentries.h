@@ -31,7 +31,7 @@ inline constexpr qsizetype maximumLogViewCharacters = maximumLogBacklogBytes / q
 
 // How often the web manager's output is taken in at most while it goes on (ms): each
 // piece taken in becomes an entry that is written, sent to scripts and shown on its
-// own, which costs more than its lines. An entry of output holds whole lines.
+// own, which costs more than its lines.
 inline constexpr qint64 outputGatherInterval = 500;
 
 // A log entry made by the program: "yyyy-MM-ddThh:mm:ss:  " and the text, trimmed,
@@ -40,6 +40,8 @@ QString stampedLogEntry(const QDateTime &time, const QString &text);
 
 // How many "\n" the text holds.
 qsizetype lineBreakCount(QStringView text);
+// How many paragraphs the text makes in the log view.
+qsizetype paragraphCount(QStringView text);
 
 // The entry on the debug output, as qDebug().noquote() writes it, when debug output
 // is on.

@@ -453,6 +453,9 @@ void Observatory::launchNow()
     process = new QProcess(this);
     QProcess *own = process;
     Q_EMIT logEntry(i18n("INDI Web Manager Started."));
+    // Its last words come before the news of its end, whoever hears of it and also
+    // when it was stopped: connected first, and kept when the end is the stop's.
+    connect(own, &QProcess::finished, this, &Observatory::takeOutput);
     connect(own, &QProcess::finished, this, &Observatory::managerClosed);
     own->setProcessChannelMode(QProcess::MergedChannels);
     connect(own, &QProcess::readyReadStandardOutput, this, [this, own]() {
@@ -672,6 +675,8 @@ void Observatory::stopBeforeExit()
     // its way out is given little time.
     QList<ChildProcesses::Process> ended;
     if (process && ownRuns) {
+        // What it wrote before still reaches the log.
+        takeOutput();
         process->disconnect(this);
         const QList<ChildProcesses::Process> leftOvers = ChildProcesses::family(process->processId());
         QElapsedTimer sinceTerminate;
@@ -736,8 +741,6 @@ void Observatory::takeOutput()
 
 void Observatory::managerClosed(int exitCode, QProcess::ExitStatus status)
 {
-    // Its last words come before the news of its end.
-    takeOutput();
     Q_EMIT outputEnded();
     const auto runTime = webManagerClock.isValid() ? std::chrono::milliseconds(webManagerClock.elapsed()) : std::chrono::milliseconds::max();
     const bool attention = endNeedsAttention(status, exitCode, runTime);

@@ -8,15 +8,15 @@
 LogView::LogView(QWidget *parent)
     : QPlainTextEdit(parent)
 {
-    // Lines of a log need no kerning or ligatures: their text is laid out and drawn
-    // from the font's glyphs directly, which costs a fraction of shaping it. Scripts
-    // that cannot be shown without shaping are still shaped.
+    // Lines of a log need no kerning, ligatures or finely placed marks: their text is
+    // laid out and drawn from the font's glyphs directly, which costs a fraction of
+    // shaping it. Scripts that cannot be read without shaping are still shaped.
     QFont shown = font();
     shown.setStyleStrategy(QFont::StyleStrategy(shown.styleStrategy() | QFont::PreferNoShaping));
     setFont(shown);
 }
 
-QRect LogView::paragraphRect(const QTextBlock &block) const
+QRectF LogView::paragraphRect(const QTextBlock &block) const
 {
-    return blockBoundingGeometry(block).translated(contentOffset()).toRect();
+    return blockBoundingGeometry(block).translated(contentOffset());
 }

@@ -19,6 +19,10 @@ public:
 
     // Where the paragraph is in the viewport, found from the first one shown by the
     // heights of those between: without placing a cursor in it, which would lay out
-    // and shape its first line once more to find the cursor's x.
-    QRect paragraphRect(const QTextBlock &block) const;
+    // and shape its first line once more to find the cursor's x. Exact for the
+    // paragraphs shown and those near them.
+    QRectF paragraphRect(const QTextBlock &block) const;
+    // The first paragraph in sight: the log's fill tells from it whether what it showed
+    // before is still on the screen.
+    using QPlainTextEdit::firstVisibleBlock;
 };

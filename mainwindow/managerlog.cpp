@@ -15,6 +15,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace
 {
@@ -25,7 +28,7 @@ constexpr int outputPauseInterval = 1000;
 // of a fill's cost is the same for one line as for many (the view's scroll, its paint
 // and the display's round trip). The first entry after a pause shows at once. A little
 // under the interval at which output is taken in, whose timer may fire a little early:
-// output taken in is shown in the same pass, not a moment later.
+// output taken in is shown in the next pass of the event loop, not a moment later.
 constexpr qint64 viewFillInterval = outputGatherInterval - outputGatherInterval / 10;
 
 // With thousands of paragraphs a new line moves the slider by less than a pixel:
@@ -160,7 +163,7 @@ void ManagerLog::appendParagraphs(const QString &text, bool onlyAppended)
     QScrollBar *bar = view->verticalScrollBar();
     QTextDocument *document = view->document();
     const QTextBlock lastBefore = document->lastBlock();
-    const qsizetype incoming = lineBreakCount(text) + 1;
+    const qsizetype incoming = paragraphCount(text);
     // The last paragraph stays unless so many arrive that the oldest ones it joins go.
     const bool lastStays = view->maximumBlockCount() <= 0 || incoming + 1 < view->maximumBlockCount();
     if (!onlyAppended || !lastStays || document->isEmpty() || !view->isVisible() || !viewport->updatesEnabled() || bar->value() != bar->maximum()
@@ -168,9 +171,15 @@ void ManagerLog::appendParagraphs(const QString &text, bool onlyAppended)
         view->appendPlainText(text);
         return;
     }
-    const QRect lastBeforeShown = view->paragraphRect(lastBefore);
-    // Neither the layout's repaint of everything nor the view's own scroll, whose
-    // distance is not told: the move is made below, measured.
+    const QRectF lastBeforeShown = view->paragraphRect(lastBefore);
+    // The view's own cursor, usually at the end, moves on with it: a caret shown there
+    // (the view has the focus), or a selection reaching there, makes the last old
+    // paragraph look different, which is then painted too.
+    const QTextCursor own = view->textCursor();
+    const bool ownReachesLast = (view->hasFocus() || own.hasSelection()) && std::max(own.position(), own.anchor()) >= lastBefore.position();
+    // Neither the layout's repaint of everything nor the view's own scroll: once the
+    // oldest paragraphs are gone, the view counts its scroll from a paragraph number
+    // that names another paragraph. The move is made below, measured.
     viewport->setAttribute(Qt::WA_UpdatesDisabled, true);
     layout->blockSignals(true);
     // The oldest paragraphs beyond the view's count go first, in one edit: the view's
@@ -200,11 +209,16 @@ void ManagerLog::appendParagraphs(const QString &text, bool onlyAppended)
     Q_EMIT layout->documentSizeChanged(layout->documentSize());
     bar->setValue(bar->maximum());
     viewport->setAttribute(Qt::WA_UpdatesDisabled, false);
-    // The last old paragraph is moved as it is: painting starts below it. Its height
-    // is taken now, as the last paragraph's included the document's bottom margin.
-    const QRect lastBeforeNow = view->paragraphRect(lastBefore);
-    viewport->scroll(0, lastBeforeNow.top() - lastBeforeShown.top());
-    const int from = qMax(0, lastBeforeNow.top() + lastBeforeNow.height());
+    if (lastBefore.blockNumber() < view->firstVisibleBlock().blockNumber()) {
+        // So many arrived that nothing shown before is still in sight.
+        viewport->update();
+        return;
+    }
+    // The last old paragraph is moved as it is: painting starts below it. Its place is
+    // taken now, as the last paragraph's height included the document's bottom margin.
+    const QRectF lastBeforeNow = view->paragraphRect(lastBefore);
+    viewport->scroll(0, qRound(lastBeforeNow.top() - lastBeforeShown.top()));
+    const int from = qMax(0, qFloor(ownReachesLast ? lastBeforeNow.top() : lastBeforeNow.bottom()));
     viewport->update(QRect(0, from, viewport->width(), viewport->height() - from));
 }
 

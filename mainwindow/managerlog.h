@@ -14,7 +14,7 @@
 class QProcess;
 
 // The log's parts that need no window: the view fed from a backlog while it is
-// hidden and in blocks at most twice a second while it is shown, the web manager's
+// hidden and in blocks about twice a second while it is shown, the web manager's
 // output made into entries of whole lines, and the log file.
 class ManagerLog : public QObject
 {

@@ -118,6 +118,36 @@ private Q_SLOTS:
         QVERIFY(ObservatoryTestAccess::settle(core));
     }
 
+    // What the web manager writes as it is stopped, a moment after what it wrote before,
+    // is logged before the stop is: taken in as it ends, not left waiting to be.
+    void lastWordsComeBeforeTheStop()
+    {
+        qputenv("FAKE_INDI_WEB_EXIT", "farewell");
+        const auto restore = qScopeGuard([]() {
+            qputenv("FAKE_INDI_WEB_EXIT", "wait");
+        });
+        Observatory core;
+        QStringList events;
+        connect(&core, &Observatory::outputReceived, &core, [&](QProcess *, const QByteArray &bytes) {
+            events.append(QString::fromUtf8(bytes));
+        });
+        connect(&core, &Observatory::logEntry, &core, [&](const QString &entry) {
+            events.append(entry);
+        });
+        core.startWebManager();
+        QTRY_VERIFY(events.join(QString()).contains(QStringLiteral("fake web manager ready")));
+        bool stopped = false;
+        core.stopWebManager([&stopped]() {
+            stopped = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(stopped, 10000);
+        const QString all = events.join(QLatin1Char('\n'));
+        const qsizetype farewell = all.indexOf(QStringLiteral("INFO:     Finished server process ["));
+        QVERIFY2(farewell >= 0, qPrintable(all));
+        QCOMPARE_LT(farewell, all.indexOf(QStringLiteral("INDI Web Manager Shut down successfully.")));
+        QVERIFY(ObservatoryTestAccess::settle(core));
+    }
+
     // A web manager and the child it left both ignore SIGTERM: the stop ends both within
     // the grace and a second, the event loop runs all along, and the state follows.
     void stubbornWebManagerStops()

@@ -6,7 +6,9 @@
 # output pipe), writes on both channels, then exits with FAKE_INDI_WEB_EXIT
 # or, when that is "wait", waits until it is killed; when it is "stubborn", it and a
 # child it starts (whose process id it prints) ignore SIGTERM and wait to be killed;
-# when it is "trickle", it writes "line 1" to "line 8" 50 ms apart and exits at once.
+# when it is "trickle", it writes "line 1" to "line 8" 50 ms apart and exits at once;
+# when it is "farewell", it waits, and on SIGTERM writes what uvicorn writes as it
+# shuts down (the lines of the 1.1.0 sample) and exits.
 # The record appears whole, so a test that sees it can read it at once.
 if [ -n "${FAKE_INDI_WEB_RECORD:-}" ]; then
     {
@@ -22,6 +24,16 @@ if [ -n "${FAKE_INDI_WEB_RECORD:-}" ]; then
         fi
     } >"$FAKE_INDI_WEB_RECORD.part"
     mv "$FAKE_INDI_WEB_RECORD.part" "$FAKE_INDI_WEB_RECORD"
+fi
+if [ "${FAKE_INDI_WEB_EXIT:-0}" = farewell ]; then
+    # Before its first words, so that a stop right after them finds it listening.
+    child=""
+    farewell() {
+        [ -n "$child" ] && kill "$child" 2>/dev/null
+        printf 'INFO:     Shutting down\nINFO:     Waiting for application shutdown.\nINFO:     Application shutdown complete.\nINFO:     Finished server process [%s]\n' "$$"
+        exit 0
+    }
+    trap farewell TERM
 fi
 echo "fake web manager ready"
 echo "fake web manager warning" >&2
@@ -44,6 +56,11 @@ trickle)
         sleep 0.05
         echo "line $line"
     done
+    ;;
+farewell)
+    sleep 60 &
+    child=$!
+    wait "$child"
     ;;
 *) exit "${FAKE_INDI_WEB_EXIT:-0}" ;;
 esac

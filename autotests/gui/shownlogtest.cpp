@@ -6,9 +6,11 @@
 #include "managerlog.h"
 #include "whenexposed.h"
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -44,24 +46,39 @@ class ShownLogTest : public QObject
     }
 
 private Q_SLOTS:
-    // What is on the screen is what the view holds, whether it follows the end or not.
+    // What is on the screen is what the view holds, whether it follows the end or not,
+    // with few or many lines a fill, and with the view's own cursor at the end.
     void screenShowsTheView_data()
     {
         QTest::addColumn<int>("before");
         QTest::addColumn<bool>("scrolledUp");
-        QTest::newRow("a few lines") << 3 << false;
-        QTest::newRow("growing, following the end") << 500 << false;
-        QTest::newRow("full, following the end") << maximumLogViewParagraphs << false;
-        QTest::newRow("full, scrolled to the top") << maximumLogViewParagraphs << true;
-        QTest::newRow("growing, scrolled to the top") << 500 << true;
+        QTest::addColumn<int>("perFill");
+        QTest::addColumn<bool>("cursorAtEnd");
+        QTest::newRow("a few lines") << 3 << false << 2 << false;
+        QTest::newRow("growing, following the end") << 500 << false << 2 << false;
+        QTest::newRow("full, following the end") << maximumLogViewParagraphs << false << 2 << false;
+        QTest::newRow("full, following the end, pages at once") << maximumLogViewParagraphs << false << 200 << false;
+        QTest::newRow("full, scrolled to the top") << maximumLogViewParagraphs << true << 2 << false;
+        QTest::newRow("growing, scrolled to the top") << 500 << true << 2 << false;
+        QTest::newRow("growing, all selected, caret at the end") << 500 << false << 2 << true;
     }
 
     void screenShowsTheView()
     {
         QFETCH(int, before);
         QFETCH(bool, scrolledUp);
+        QFETCH(int, perFill);
+        QFETCH(bool, cursorAtEnd);
+        // A caret that does not blink is on the screen at each comparison.
+        const int flashTime = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restore = qScopeGuard([flashTime]() {
+            QApplication::setCursorFlashTime(flashTime);
+        });
         LogView view;
         view.setReadOnly(true);
+        // As in the window: the keyboard moves a caret through the log.
+        view.setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
         view.setMaximumBlockCount(maximumLogViewParagraphs);
         view.resize(400, 300);
         view.show();
@@ -71,8 +88,19 @@ private Q_SLOTS:
         if (scrolledUp) {
             view.verticalScrollBar()->setValue(0);
         }
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        if (cursorAtEnd) {
+            view.setFocus();
+            view.selectAll();
+            QVERIFY(view.hasFocus());
+        } else {
+            // Its cursor is at the end all the same, unseen.
+            view.clearFocus();
+            QVERIFY(!view.hasFocus());
+        }
         for (int round = 0; round < 3; ++round) {
-            add(log, before + round * 2, 2);
+            add(log, before + round * perFill, perFill);
             QTest::qWait(20);
             const QImage shown = view.screen()->grabWindow(view.winId()).toImage();
             const QImage wanted = view.grab().toImage();
@@ -80,10 +108,10 @@ private Q_SLOTS:
         }
         const QScrollBar *bar = view.verticalScrollBar();
         QCOMPARE(bar->value(), scrolledUp ? 0 : bar->maximum());
-        // The range is the one the view gives itself when it is laid out anew.
+        // The range is the one the view gives itself when its viewport is laid out anew.
         const int maximum = bar->maximum();
-        QResizeEvent sameSize(view.size(), view.size());
-        QCoreApplication::sendEvent(&view, &sameSize);
+        QResizeEvent sameSize(view.viewport()->size(), view.viewport()->size());
+        QCoreApplication::sendEvent(view.viewport(), &sameSize);
         QCOMPARE(bar->maximum(), maximum);
         if (!scrolledUp) {
             QCOMPARE_LE(view.paragraphRect(view.document()->lastBlock()).bottom(), view.viewport()->height());
@@ -91,7 +119,7 @@ private Q_SLOTS:
     }
 
     // The first entry after a pause shows at once; what follows waits for the next
-    // fill, half a second after the last.
+    // fill, nearly half a second after the last.
     void fillsAtOnceThenTwiceASecond()
     {
         LogView view;
