@@ -37,6 +37,16 @@ private:
         return lines;
     }
 
+    // The fake web manager behaves as the mode says until the guard goes; then it waits
+    // to be ended again, as by default.
+    [[nodiscard]] static auto fakeWebManagerMode(const char *mode)
+    {
+        qputenv("FAKE_INDI_WEB_EXIT", mode);
+        return qScopeGuard([]() {
+            qputenv("FAKE_INDI_WEB_EXIT", "wait");
+        });
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -92,10 +102,7 @@ private Q_SLOTS:
     // what came last before the end comes before the news of the end.
     void tricklingOutputIsGathered()
     {
-        qputenv("FAKE_INDI_WEB_EXIT", "trickle");
-        const auto restore = qScopeGuard([]() {
-            qputenv("FAKE_INDI_WEB_EXIT", "wait");
-        });
+        const auto restore = fakeWebManagerMode("trickle");
         Observatory core;
         QStringList events;
         QByteArray output;
@@ -122,10 +129,7 @@ private Q_SLOTS:
     // is logged before the stop is: taken in as it ends, not left waiting to be.
     void lastWordsComeBeforeTheStop()
     {
-        qputenv("FAKE_INDI_WEB_EXIT", "farewell");
-        const auto restore = qScopeGuard([]() {
-            qputenv("FAKE_INDI_WEB_EXIT", "wait");
-        });
+        const auto restore = fakeWebManagerMode("farewell");
         Observatory core;
         QStringList events;
         connect(&core, &Observatory::outputReceived, &core, [&](QProcess *, const QByteArray &bytes) {
@@ -152,10 +156,7 @@ private Q_SLOTS:
     // the grace and a second, the event loop runs all along, and the state follows.
     void stubbornWebManagerStops()
     {
-        qputenv("FAKE_INDI_WEB_EXIT", "stubborn");
-        const auto restore = qScopeGuard([]() {
-            qputenv("FAKE_INDI_WEB_EXIT", "wait");
-        });
+        const auto restore = fakeWebManagerMode("stubborn");
         Observatory core;
         QSignalSpy entries(&core, &Observatory::logEntry);
         QSignalSpy outputs(&core, &Observatory::outputReceived);
@@ -203,11 +204,10 @@ private Q_SLOTS:
     // meanwhile is the last word, and no restart follows.
     void stopWhileLeftOversEndCancelsTheRestart()
     {
-        qputenv("FAKE_INDI_WEB_EXIT", "stubborn");
+        const auto restoreMode = fakeWebManagerMode("stubborn");
         Options::setAutoLaunchManager(true);
         environment->replace(Supervision::restartDelay, std::chrono::milliseconds(100));
         const auto restore = qScopeGuard([]() {
-            qputenv("FAKE_INDI_WEB_EXIT", "wait");
             Options::setAutoLaunchManager(false);
         });
         Observatory core;
