@@ -159,9 +159,9 @@ void ManagerLog::appendParagraphs(const QString &text, bool onlyAppended)
     // follows the end, what was shown only moves up: it is moved on the screen as it
     // is, and only the new lines below the last old one are painted.
     QWidget *viewport = view->viewport();
-    QAbstractTextDocumentLayout *layout = view->document()->documentLayout();
-    QScrollBar *bar = view->verticalScrollBar();
     QTextDocument *document = view->document();
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    QScrollBar *bar = view->verticalScrollBar();
     const QTextBlock lastBefore = document->lastBlock();
     const qsizetype incoming = paragraphCount(text);
     // The last paragraph stays unless so many arrive that the oldest ones it joins go.
