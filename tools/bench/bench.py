@@ -750,8 +750,37 @@ class Bench:
             result[name]["indi"] = facts
             self.say("    %-16s INDI connection at the end: %s" % (name, text))
         self.say("    (sampled every 5 s; slope: least squares over the samples from minute 1 on; bare window: bench-window-all)")
+        result["with the window alone"] = self.memory_beside_window_alone()
         self.say()
         self.results["memory"] = result
+
+    def memory_beside_window_alone(self):
+        """Telvane's window with nothing behind it (bench-window-form), started only once
+        the figures above are taken: a page that it maps too is no longer private to a
+        Telvane, so it would lower theirs if it ran all along."""
+        home = os.path.join(self.work, "window-alone")
+        os.makedirs(home)
+        process = self.start([os.path.join(self.tools, "bench-window-form")], self.environment(home))
+        self.progress("(d) memory: Telvane's window alone joins for 60 s")
+        time.sleep(60)
+        entries = self.memory_entries() + [("window alone", dict(process=process))]
+        private = {name: private_kib(entry["process"].pid) for name, entry in entries}
+        kinds = {name: private_kib_by_kind(entry["process"].pid) for name, entry in entries}
+        self.end(process)
+        self.say("    Then Telvane's window alone (its form, with nothing behind it) ran beside them for 60 s; USS after that (KiB):")
+        for name, size in private.items():
+            self.say("    %-16s %6d  %s" % (name, size, ", ".join("%s %d" % (kind, value) for kind, value in kinds[name].items())))
+        result = dict(uss=private, uss_by_kind=kinds)
+        result["window_alone_ratio_bare"] = private["window alone"] / private["bare window"]
+        self.say("    the window alone against the bare window: %.2fx" % result["window_alone_ratio_bare"])
+        for name in ("real use", "polling only"):
+            result[name + " ratio_bare"] = private[name] / private["bare window"]
+            result[name + " ratio_window_alone"] = private[name] / private["window alone"]
+            self.say(
+                "    %s against the bare window: %.2fx; against the window alone: %.2fx"
+                % (name, result[name + " ratio_bare"], result[name + " ratio_window_alone"])
+            )
+        return result
 
     # --- (f) and (g): side by side, CPU against what each did -----------------------
 
@@ -1155,6 +1184,7 @@ class Bench:
             ("bare KF6 window", "Bench window", dict(argv=[window])),
             ("bare KF6 + Qt Network", "Bench window", dict(argv=[window + "-network"])),
             ("bare, Telvane's libraries", "Bench window", dict(argv=[window + "-all"])),
+            ("Telvane's window alone", "Bench window", dict(argv=[window + "-form"])),
             ("bare KF6 + menu bar", "Bench window", dict(argv=[window, "--menu"])),
             ("bare KF6 + tray icon", "Bench window", dict(argv=[window, "--tray"])),
         ]
@@ -1225,6 +1255,19 @@ class Bench:
             "    the same, as medians of the ratios within each round: %.2fx, %.2fx and %.2fx"
             % (paired("bare KF6 window"), paired("bare KF6 + Qt Network"), paired("bare, Telvane's libraries"))
         )
+        # The form as Telvane shows it, with nothing behind it: tells the window's own
+        # cost from the program's.
+        self.say(
+            "    Telvane's window alone against the bare window with the same libraries: %.2fx (%.2fx within rounds); Telvane against its window alone: %.2fx (%.2fx)"
+            % (
+                result["Telvane's window alone"]["median"] / result["bare, Telvane's libraries"]["median"],
+                statistics.median(t / f for t, f in zip(times["Telvane's window alone"], times["bare, Telvane's libraries"])),
+                telvane / result["Telvane's window alone"]["median"],
+                paired("Telvane's window alone"),
+            )
+        )
+        result["ratio_window_alone"] = telvane / result["Telvane's window alone"]["median"]
+        result["paired_ratio_window_alone"] = paired("Telvane's window alone")
         if self.options.beside:
             self.say("    (Telvane beside: %s)" % self.options.beside)
             self.say(
@@ -1271,6 +1314,7 @@ class Bench:
             ("bare", [window], "Bench window"),
             ("bare + Network", [window + "-network"], "Bench window"),
             ("bare, Telvane's libraries", [window + "-all"], "Bench window"),
+            ("window alone", [window + "-form"], "Bench window"),
         ]
         steps = {program: {} for program, _, _ in programs}
         for run in range(runs):
