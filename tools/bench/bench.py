@@ -107,11 +107,20 @@ def memory_kib(pid, key):
     return 0
 
 
+# A window's image shared with the X server (MIT-SHM: a memfd, or a System V segment).
+# Its pages count as private unless the server has them in memory too. The bench's
+# windows all open at the top left, and the image of the one that another covers
+# whole has been seen to count as private: where a window lies decides that, not the
+# program.
+X_SHARED_IMAGE = ("/memfd:xorg", "/SYSV")
+
+
 def private_kib_by_kind(pid):
     """The private memory of each kind of mapping: the heap, other anonymous memory
-    (thread stacks and arenas, the X backing store's shared memory...), the program's
-    own file, and libraries and other files (pages only this process has in memory)."""
-    kinds = dict.fromkeys(("heap", "other anonymous", "program file", "libraries and other files"), 0)
+    (thread stacks and arenas...), the window's image shared with the X server, the
+    program's own file, and libraries and other files (pages only this process has in
+    memory)."""
+    kinds = dict.fromkeys(("heap", "other anonymous", "image shared with X", "program file", "libraries and other files"), 0)
     program = os.path.realpath("/proc/%d/exe" % pid)
     kind = None
     with open("/proc/%d/smaps" % pid) as file:
@@ -123,6 +132,8 @@ def private_kib_by_kind(pid):
                     kind = "heap"
                 elif not name.startswith("/"):
                     kind = "other anonymous"
+                elif name.startswith(X_SHARED_IMAGE):
+                    kind = "image shared with X"
                 elif os.path.realpath(name) == program:
                     kind = "program file"
                 else:
@@ -744,7 +755,14 @@ class Bench:
         for name, entry in self.memory_entries():
             kinds = private_kib_by_kind(entry["process"].pid)
             result[name]["uss_by_kind"] = kinds
+            result[name]["uss_without_x_image"] = sum(kinds.values()) - kinds["image shared with X"]
             self.say("    %-16s %s" % (name, ", ".join("%s %d" % (kind, size) for kind, size in kinds.items())))
+        for name in ("real use", "polling only"):
+            result[name]["uss_ratio_without_x_image"] = result[name]["uss_without_x_image"] / bare["uss_without_x_image"]
+            self.say(
+                "    %s against the bare window, USS without the image shared with X (all of these at the end): %.2fx"
+                % (name, result[name]["uss_ratio_without_x_image"])
+            )
         for name, entry in self.polling.items():
             text, facts = self.indi_facts(entry["process"], entry.get("indi"), entry["follows"])
             result[name]["indi"] = facts
@@ -771,14 +789,21 @@ class Bench:
         for name, size in private.items():
             self.say("    %-16s %6d  %s" % (name, size, ", ".join("%s %d" % (kind, value) for kind, value in kinds[name].items())))
         result = dict(uss=private, uss_by_kind=kinds)
+        without = {name: sum(kind.values()) - kind["image shared with X"] for name, kind in kinds.items()}
+        result["uss_without_x_image"] = without
         result["window_alone_ratio_bare"] = private["window alone"] / private["bare window"]
-        self.say("    the window alone against the bare window: %.2fx" % result["window_alone_ratio_bare"])
+        result["window_alone_ratio_bare_without_x_image"] = without["window alone"] / without["bare window"]
+        self.say(
+            "    the window alone against the bare window: %.2fx; without the image shared with X: %.2fx"
+            % (result["window_alone_ratio_bare"], result["window_alone_ratio_bare_without_x_image"])
+        )
         for name in ("real use", "polling only"):
             result[name + " ratio_bare"] = private[name] / private["bare window"]
             result[name + " ratio_window_alone"] = private[name] / private["window alone"]
+            result[name + " ratio_window_alone_without_x_image"] = without[name] / without["window alone"]
             self.say(
-                "    %s against the bare window: %.2fx; against the window alone: %.2fx"
-                % (name, result[name + " ratio_bare"], result[name + " ratio_window_alone"])
+                "    %s against the bare window: %.2fx; against the window alone: %.2fx, without the image shared with X: %.2fx"
+                % (name, result[name + " ratio_bare"], result[name + " ratio_window_alone"], result[name + " ratio_window_alone_without_x_image"])
             )
         return result
 
