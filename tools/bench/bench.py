@@ -109,9 +109,9 @@ def memory_kib(pid, key):
 
 # A window's image shared with the X server (MIT-SHM: a memfd, or a System V segment).
 # Its pages count as private unless the server has them in memory too. The bench's
-# windows all open at the top left, and the image of the one that another covers
-# whole has been seen to count as private: where a window lies decides that, not the
-# program.
+# windows all open at the top left, one over the other, and the image of one Telvane
+# or the other has been seen to count as private, a different one from run to run:
+# not the program's doing.
 X_SHARED_IMAGE = ("/memfd:xorg", "/SYSV")
 
 
@@ -1210,6 +1210,7 @@ class Bench:
             ("bare KF6 + Qt Network", "Bench window", dict(argv=[window + "-network"])),
             ("bare, Telvane's libraries", "Bench window", dict(argv=[window + "-all"])),
             ("Telvane's window alone", "Bench window", dict(argv=[window + "-form"])),
+            ("bare, its libraries + menu bar", "Bench window", dict(argv=[window + "-all", "--menu"])),
             ("bare KF6 + menu bar", "Bench window", dict(argv=[window, "--menu"])),
             ("bare KF6 + tray icon", "Bench window", dict(argv=[window, "--tray"])),
         ]
@@ -1259,11 +1260,11 @@ class Bench:
                         marks[name].setdefault(mark, []).append(1000 * (stamp - started))
 
         self.say("(c) Start-up, exec to window mapped (ms, warm, %d runs each, the first run of each dropped)" % runs)
-        self.say("    %-26s %8s %8s %8s" % ("", "median", "min", "max"))
+        self.say("    %-30s %8s %8s %8s" % ("", "median", "min", "max"))
         result = {}
         for name, values in times.items():
             result[name] = dict(runs=values, median=statistics.median(values))
-            self.say("    %-26s %8.1f %8.1f %8.1f" % (name, statistics.median(values), min(values), max(values)))
+            self.say("    %-30s %8.1f %8.1f %8.1f" % (name, statistics.median(values), min(values), max(values)))
         telvane = result["Telvane"]["median"]
 
         def paired(floor):
@@ -1289,6 +1290,14 @@ class Bench:
                 statistics.median(t / f for t, f in zip(times["Telvane's window alone"], times["bare, Telvane's libraries"])),
                 telvane / result["Telvane's window alone"]["median"],
                 paired("Telvane's window alone"),
+            )
+        )
+        # A window that draws one word: what the first text costs any window.
+        self.say(
+            "    the bare window with the same libraries and a menu bar of one menu, against it without: %.2fx (%.2fx within rounds)"
+            % (
+                result["bare, its libraries + menu bar"]["median"] / result["bare, Telvane's libraries"]["median"],
+                statistics.median(t / f for t, f in zip(times["bare, its libraries + menu bar"], times["bare, Telvane's libraries"])),
             )
         )
         result["ratio_window_alone"] = telvane / result["Telvane's window alone"]["median"]

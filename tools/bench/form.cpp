@@ -3,8 +3,9 @@
 
 // Telvane's window as it first shows, with nothing behind it: the same form with its
 // texts, picture and button glyphs, the log hidden, fitted to its contents and shown.
-// No core, settings, log, tray or bus. What Telvane costs beyond this is the program's
-// own; what this costs beyond the bare window is the window's.
+// No core, settings, log, tray or bus. Like Telvane, it gives its freed memory back to
+// the system ten seconds after the start. What Telvane costs beyond this is the
+// program's own; what this costs beyond the bare window is the window's.
 #include "ui_MainWindow.h"
 
 #include <KLocalizedString>
@@ -13,6 +14,11 @@
 #include <QIcon>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QTimer>
+
+#ifdef __GLIBC__
+#    include <malloc.h>
+#endif
 
 int main(int argc, char *argv[])
 {
@@ -45,5 +51,10 @@ int main(int argc, char *argv[])
     form.logViewer->hide();
     window.adjustSize();
     window.show();
+#ifdef __GLIBC__
+    QTimer::singleShot(std::chrono::seconds(10), &app, []() {
+        malloc_trim(0);
+    });
+#endif
     return app.exec();
 }
