@@ -782,9 +782,17 @@ class Bench:
         self.progress("(d) memory: Telvane's window alone joins for 60 s")
         time.sleep(60)
         entries = self.memory_entries() + [("window alone", dict(process=process))]
-        private = {name: private_kib(entry["process"].pid) for name, entry in entries}
-        kinds = {name: private_kib_by_kind(entry["process"].pid) for name, entry in entries}
-        self.end(process)
+        # A floor that failed costs this phase only, not the report of the whole run.
+        try:
+            if process.poll() is not None:
+                raise RuntimeError("it ended with %s" % process.returncode)
+            private = {name: private_kib(entry["process"].pid) for name, entry in entries}
+            kinds = {name: private_kib_by_kind(entry["process"].pid) for name, entry in entries}
+        except (OSError, RuntimeError) as error:
+            self.say("    Telvane's window alone could not be measured beside them: %s" % error)
+            return dict(error=str(error))
+        finally:
+            self.end(process)
         self.say("    Then Telvane's window alone (its form, with nothing behind it) ran beside them for 60 s; USS after that (KiB):")
         for name, size in private.items():
             self.say("    %-16s %6d  %s" % (name, size, ", ".join("%s %d" % (kind, value) for kind, value in kinds[name].items())))
@@ -794,7 +802,7 @@ class Bench:
         result["window_alone_ratio_bare"] = private["window alone"] / private["bare window"]
         result["window_alone_ratio_bare_without_x_image"] = without["window alone"] / without["bare window"]
         self.say(
-            "    the window alone against the bare window: %.2fx; without the image shared with X: %.2fx"
+            "    the window alone against the bare window, both measured then: %.2fx; without the image shared with X: %.2fx"
             % (result["window_alone_ratio_bare"], result["window_alone_ratio_bare_without_x_image"])
         )
         for name in ("real use", "polling only"):
@@ -1281,27 +1289,32 @@ class Bench:
             "    the same, as medians of the ratios within each round: %.2fx, %.2fx and %.2fx"
             % (paired("bare KF6 window"), paired("bare KF6 + Qt Network"), paired("bare, Telvane's libraries"))
         )
-        # The form as Telvane shows it, with nothing behind it: tells the window's own
-        # cost from the program's.
+        # Telvane's form built plainly, with none of the program's logic: what the same
+        # window costs without Telvane's own work.
+        def against_bare_all(name):
+            return (
+                result[name]["median"] / result["bare, Telvane's libraries"]["median"],
+                statistics.median(t / f for t, f in zip(times[name], times["bare, Telvane's libraries"])),
+            )
+
+        result["ratio_window_alone"] = telvane / result["Telvane's window alone"]["median"]
+        result["paired_ratio_window_alone"] = paired("Telvane's window alone")
+        result["window_alone_ratio_bare_all_libraries"], result["window_alone_paired_ratio_bare_all_libraries"] = against_bare_all("Telvane's window alone")
+        result["menu_bar_ratio_bare_all_libraries"], result["menu_bar_paired_ratio_bare_all_libraries"] = against_bare_all("bare, its libraries + menu bar")
         self.say(
             "    Telvane's window alone against the bare window with the same libraries: %.2fx (%.2fx within rounds); Telvane against its window alone: %.2fx (%.2fx)"
             % (
-                result["Telvane's window alone"]["median"] / result["bare, Telvane's libraries"]["median"],
-                statistics.median(t / f for t, f in zip(times["Telvane's window alone"], times["bare, Telvane's libraries"])),
-                telvane / result["Telvane's window alone"]["median"],
-                paired("Telvane's window alone"),
+                result["window_alone_ratio_bare_all_libraries"],
+                result["window_alone_paired_ratio_bare_all_libraries"],
+                result["ratio_window_alone"],
+                result["paired_ratio_window_alone"],
             )
         )
-        # A window that draws one word: what the first text costs any window.
+        # A window with one menu: its first text, and what a menu bar asks and loads.
         self.say(
             "    the bare window with the same libraries and a menu bar of one menu, against it without: %.2fx (%.2fx within rounds)"
-            % (
-                result["bare, its libraries + menu bar"]["median"] / result["bare, Telvane's libraries"]["median"],
-                statistics.median(t / f for t, f in zip(times["bare, its libraries + menu bar"], times["bare, Telvane's libraries"])),
-            )
+            % (result["menu_bar_ratio_bare_all_libraries"], result["menu_bar_paired_ratio_bare_all_libraries"])
         )
-        result["ratio_window_alone"] = telvane / result["Telvane's window alone"]["median"]
-        result["paired_ratio_window_alone"] = paired("Telvane's window alone")
         if self.options.beside:
             self.say("    (Telvane beside: %s)" % self.options.beside)
             self.say(

@@ -1,11 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Telvane developers
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// Telvane's window as it first shows, with nothing behind it: the same form with its
-// texts, picture and button glyphs, the log hidden, fitted to its contents and shown.
-// No core, settings, log, tray or bus. Like Telvane, it gives its freed memory back to
-// the system ten seconds after the start. What Telvane costs beyond this is the
-// program's own; what this costs beyond the bare window is the window's.
+// Telvane's window as it first shows, built plainly: the same form with its texts,
+// picture and button glyphs, the log hidden, fitted to its contents and shown. No core,
+// settings, log, tray, bus, accelerators or palette, and none of Telvane's work on other
+// threads meanwhile (the font configuration, the image plugins). Like Telvane, it gives
+// its freed memory back to the system ten seconds after the start. What it costs
+// beyond the bare window is what a plain build of the same window costs.
 #include "ui_MainWindow.h"
 
 #include <KLocalizedString>
