@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 
 namespace
 {
@@ -42,10 +43,9 @@ struct StderrBufferedMeanwhile
 // What every status request line holds: a cheap test before the line-by-line one.
 constexpr char statusRequestMark[] = "\"GET /api/";
 
-// Two characters the view's text document takes for the edges of a frame: inserted
-// as text, each starts a new paragraph.
-constexpr QChar frameStart(0xfdd0);
-constexpr QChar frameEnd(0xfdd1);
+// Where the view's text document starts a new paragraph besides "\n" and "\r": the
+// paragraph separator, and the two characters it takes for the edges of a frame.
+constexpr QChar otherParagraphBreaks[] = {QChar(QChar::ParagraphSeparator), QChar(0xfdd0), QChar(0xfdd1)};
 
 // Where the paragraph after the one starting at `from` starts, or -1 after the last
 // one. The view starts a new paragraph at each of these ("\r\n" counts once).
@@ -53,7 +53,7 @@ qsizetype nextParagraph(QStringView text, qsizetype from)
 {
     for (qsizetype i = from; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c == QLatin1Char('\n') || c == QChar::ParagraphSeparator || c == frameStart || c == frameEnd) {
+        if (c == QLatin1Char('\n') || std::find(std::begin(otherParagraphBreaks), std::end(otherParagraphBreaks), c) != std::end(otherParagraphBreaks)) {
             return i + 1;
         }
         if (c == QLatin1Char('\r')) {
@@ -218,17 +218,15 @@ qsizetype lineBreakCount(QStringView text)
     return count;
 }
 
-// The rare breaks other than "\n" are counted only where there are any.
 qsizetype paragraphCount(QStringView text)
 {
     qsizetype count = 1 + lineBreakCount(text);
+    // "\r\n" is counted for its "\n" alone, only where there is any "\r".
     if (text.contains(QLatin1Char('\r'))) {
         count += text.count(QLatin1Char('\r')) - text.count(u"\r\n");
     }
-    for (const QChar mark : {QChar(QChar::ParagraphSeparator), frameStart, frameEnd}) {
-        if (text.contains(mark)) {
-            count += text.count(mark);
-        }
+    for (const QChar mark : otherParagraphBreaks) {
+        count += text.count(mark);
     }
     return count;
 }

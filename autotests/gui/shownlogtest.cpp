@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -116,6 +118,28 @@ private Q_SLOTS:
         if (!scrolledUp) {
             QCOMPARE_LE(view.paragraphRect(view.document()->lastBlock()).bottom(), view.viewport()->height());
         }
+    }
+
+    // The log counts the paragraphs that a piece of text makes as the view's document
+    // makes them when the text is inserted: the fill trims and measures by that count.
+    void paragraphsAreCountedAsTheViewMakesThem_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one line") << u"a"_s;
+        QTest::newRow("line feeds") << u"a\nb\n\nc\n"_s;
+        QTest::newRow("carriage returns alone and before line feeds") << u"a\rb\r\nc\r\r\n\r"_s;
+        QTest::newRow("paragraph separators") << u"a\u2029b\u2029"_s;
+        QTest::newRow("frame marks") << u"a"_s + QChar(0xfdd0) + u"b"_s + QChar(0xfdd1) + u"c"_s;
+        QTest::newRow("a line separator is no paragraph's end") << u"a\u2028b"_s;
+    }
+
+    void paragraphsAreCountedAsTheViewMakesThem()
+    {
+        QFETCH(QString, text);
+        QTextDocument document;
+        QTextCursor end(&document);
+        end.insertText(text);
+        QCOMPARE(paragraphCount(text), qsizetype(document.blockCount()));
     }
 
     // The first entry after a pause shows at once; what follows waits for the next
