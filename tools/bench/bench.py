@@ -143,6 +143,11 @@ def private_kib_by_kind(pid):
     return kinds
 
 
+def without_x_image(kinds):
+    """The private memory of private_kib_by_kind() but the image shared with X."""
+    return sum(kinds.values()) - kinds["image shared with X"]
+
+
 def private_kib(pid):
     """The process's own memory (USS): what its end would give back."""
     total = 0
@@ -755,7 +760,7 @@ class Bench:
         for name, entry in self.memory_entries():
             kinds = private_kib_by_kind(entry["process"].pid)
             result[name]["uss_by_kind"] = kinds
-            result[name]["uss_without_x_image"] = sum(kinds.values()) - kinds["image shared with X"]
+            result[name]["uss_without_x_image"] = without_x_image(kinds)
             self.say("    %-16s %s" % (name, ", ".join("%s %d" % (kind, size) for kind, size in kinds.items())))
         for name in ("real use", "polling only"):
             result[name]["uss_ratio_without_x_image"] = result[name]["uss_without_x_image"] / bare["uss_without_x_image"]
@@ -797,7 +802,7 @@ class Bench:
         for name, size in private.items():
             self.say("    %-16s %6d  %s" % (name, size, ", ".join("%s %d" % (kind, value) for kind, value in kinds[name].items())))
         result = dict(uss=private, uss_by_kind=kinds)
-        without = {name: sum(kind.values()) - kind["image shared with X"] for name, kind in kinds.items()}
+        without = {name: without_x_image(kind) for name, kind in kinds.items()}
         result["uss_without_x_image"] = without
         result["window_alone_ratio_bare"] = private["window alone"] / private["bare window"]
         result["window_alone_ratio_bare_without_x_image"] = without["window alone"] / without["bare window"]
@@ -1275,10 +1280,10 @@ class Bench:
             self.say("    %-30s %8.1f %8.1f %8.1f" % (name, statistics.median(values), min(values), max(values)))
         telvane = result["Telvane"]["median"]
 
-        def paired(floor):
+        def paired(floor, program="Telvane"):
             # Each round runs every program once, one after the other: the ratio within
             # a round leaves out what the machine did between rounds.
-            return statistics.median(t / f for t, f in zip(times["Telvane"], times[floor]))
+            return statistics.median(t / f for t, f in zip(times[program], times[floor]))
 
         self.say(
             "    Telvane against the bare KF6 window: %.2fx; against it with Qt Network: %.2fx"
@@ -1292,10 +1297,7 @@ class Bench:
         # Telvane's form built plainly, with none of the program's logic: what the same
         # window costs without Telvane's own work.
         def against_bare_all(name):
-            return (
-                result[name]["median"] / result["bare, Telvane's libraries"]["median"],
-                statistics.median(t / f for t, f in zip(times[name], times["bare, Telvane's libraries"])),
-            )
+            return result[name]["median"] / result["bare, Telvane's libraries"]["median"], paired("bare, Telvane's libraries", name)
 
         result["ratio_window_alone"] = telvane / result["Telvane's window alone"]["median"]
         result["paired_ratio_window_alone"] = paired("Telvane's window alone")
